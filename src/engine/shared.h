@@ -1,0 +1,41 @@
+#pragma once
+// The record that the window and the chatbox sender share: the live settings and the sender's
+// runtime fields. Reached only through Guarded<Shared>::lock().
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/clock.h"
+#include "engine/config.h"
+#include "engine/guarded.h"
+
+namespace orvane {
+
+enum class ListenState : std::uint8_t { NotListening = 0, Listening = 1, CannotCheck = 2 };
+
+struct ComposeState {
+    std::optional<Instant> afk_since;  // present while the user is AFK
+    std::uint64_t sends = 0;           // send attempts; drives the status rotation
+    Instant session_start{};
+};
+
+struct Shared {
+    Config config;
+    std::string status_text = "Stopped";
+    std::optional<std::string> quick_message;
+    Instant quick_message_at{};
+    ComposeState compose_state;
+    std::optional<Instant> last_sent_ok;
+    std::uint64_t sent_ok = 0;
+    bool sending = false;
+    bool send_now = false;
+    bool typing = false;
+    ListenState listening = ListenState::CannotCheck;
+};
+
+using SharedRecord = Guarded<Shared>;
+
+// The start values, with the loaded settings and the session starting now.
+Shared make_shared_state(Config config, Instant session_start);
+
+}  // namespace orvane

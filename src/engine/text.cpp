@@ -1,0 +1,204 @@
+#include "engine/text.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace orvane {
+
+bool is_unicode_white_space(char32_t c) {
+    if (c >= 0x09 && c <= 0x0D) return true;
+    switch (c) {
+        case 0x20: case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+        case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence starting at pos, or 0 when it is not valid.
+std::size_t valid_sequence_length(std::string_view s, std::size_t pos, char32_t& out) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    if (b0 < 0x80) {
+        out = b0;
+        return 1;
+    }
+    std::size_t len;
+    char32_t c;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2; c = b0 & 0x1F; min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3; c = b0 & 0x0F; min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4; c = b0 & 0x07; min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (pos + len > s.size()) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[pos + i]);
+        if ((b & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    out = c;
+    return len;
+}
+
+}  // namespace
+
+char32_t next_char(std::string_view text, std::size_t& pos) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+        ++pos;
+        return b;
+    }
+    char32_t c;
+    const std::size_t len = valid_sequence_length(text, pos, c);
+    if (len == 0) {
+        ++pos;
+        return 0xFFFD;
+    }
+    pos += len;
+    return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::u32string to_u32(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) out.push_back(next_char(text, pos));
+    return out;
+}
+
+std::string to_utf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) append_utf8(out, c);
+    return out;
+}
+
+std::string decode_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        char32_t c;
+        const std::size_t len = valid_sequence_length(bytes, pos, c);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++pos;
+        } else {
+            out.append(bytes.substr(pos, len));
+            pos += len;
+        }
+    }
+    return out;
+}
+
+namespace {
+bool ascii_space(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+}  // namespace
+
+std::string_view trim_view(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto b = static_cast<unsigned char>(text[begin]);
+        if (b < 0x80) {
+            if (!ascii_space(b)) break;
+            ++begin;
+            continue;
+        }
+        std::size_t pos = begin;
+        if (!is_unicode_white_space(next_char(text, pos))) break;
+        begin = pos;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const auto b = static_cast<unsigned char>(text[end - 1]);
+        if (b < 0x80) {
+            if (!ascii_space(b)) break;
+            --end;
+            continue;
+        }
+        // Step back to the lead byte of the last character.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        std::size_t pos = start;
+        if (!is_unicode_white_space(next_char(text, pos)) || pos != end) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string trim(std::string_view text) { return std::string(trim_view(text)); }
+
+bool is_blank(std::string_view text) { return trim_view(text).empty(); }
+
+// Texts inside the program are valid UTF-8, so counting lead bytes counts characters.
+std::size_t char_count(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char b : text) n += (b & 0xC0) != 0x80;
+    return n;
+}
+
+namespace {
+// The number of bytes whose top bit is set in a mask of top bits (no popcount instruction needed).
+inline std::size_t high_bits(std::uint64_t mask) {
+    return static_cast<std::size_t>(((mask >> 7) * 0x0101010101010101ull) >> 56);
+}
+}  // namespace
+
+// Eight bytes at a time: a character counts 1 at its lead byte, and a lead byte of 0xF0 or more
+// (a character above U+FFFF) counts once more.
+std::size_t utf16_units(std::string_view text) {
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    std::size_t n = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text.data() + i, 8);
+        const std::uint64_t continuation = x & ~(x << 1) & high;             // 10xxxxxx
+        const std::uint64_t four_byte = x & (x << 1) & (x << 2) & (x << 3) & high;  // 1111xxxx
+        n += 8 - high_bits(continuation) + high_bits(four_byte);
+    }
+    for (; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        n += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+    }
+    return n;
+}
+
+std::string truncate_chars(std::string_view text, std::size_t n) {
+    if (n == 0) n = 1;
+    std::size_t count = 0;
+    std::size_t cut = 0;  // byte offset after the first n-1 characters
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (count == n - 1) cut = i;
+        if (++count > n) return std::string(text.substr(0, cut)) + "\u2026";
+    }
+    return std::string(text);
+}
+
+}  // namespace orvane
