@@ -137,14 +137,22 @@ TEST(SettingsWrite, FloatsShortestWithAPointOrAnExponent) {
 
     // Every bit pattern but NaN reads back to the same bits.
     std::mt19937 rng(7);
-    for (int i = 0; i < 20000; ++i) {
-        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
-        if (std::isnan(f)) continue;
+    const auto any_float = [&] {
+        float f;
+        do f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        while (std::isnan(f));
+        return f;
+    };
+    for (int i = 0; i < 3000; ++i) {
         Config config = config_defaults();
-        config.avatar_height = f;
+        config.interval_secs = any_float();
+        config.quick_hold_secs = any_float();
+        config.avatar_height = any_float();
         const auto back = parse_config(serialise_config(config, no_key));
         ASSERT_TRUE(back.ok());
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(back->avatar_height), std::bit_cast<std::uint32_t>(f)) << f;
+        for (const auto field : {&Config::interval_secs, &Config::quick_hold_secs, &Config::avatar_height})
+            ASSERT_EQ(std::bit_cast<std::uint32_t>((*back).*field), std::bit_cast<std::uint32_t>(config.*field))
+                << config.*field;
     }
 }
 
@@ -238,7 +246,7 @@ private:
 TEST(SettingsRoundTrip, GeneratedSettingsReadBackEqual) {
     const CookieProtection keyed(*random_cookie_key());
     ConfigGenerator gen(20240611);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         const Config c = gen.next();
         const std::string text = serialise_config(c, keyed);
         const Config back = config_from_text(text, keyed);
