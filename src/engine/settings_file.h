@@ -1,0 +1,45 @@
+#pragma once
+// The settings file: where it is, how it is read (leniently about what is missing, strictly about
+// what is malformed, and silently) and how it is written.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/config.h"
+#include "engine/result.h"
+#include "platform/cookie_seal.h"
+#include "platform/settings_folder.h"
+
+namespace orvane {
+
+inline constexpr std::string_view settings_folder_name = "OrvaneChatbox";
+inline constexpr std::string_view settings_file_name = "config-v3.json";
+
+std::filesystem::path config_path(const EnvLookup& env = process_env);
+
+// The settings as the text holds them (the cookie as stored, `order` as listed), or why the text
+// is no settings file. Leading byte-order marks are skipped.
+Result<Config> parse_config(std::string_view text);
+
+// What a start with this file text gives: every default when the text is no settings file, else
+// its values with the cookie unprotected and `order` completed.
+Config config_from_text(std::string_view text, const CookieProtection& protection);
+
+// The file's text: two-blank indent, keys in the record's order, the cookie protected.
+std::string serialise_config(const Config& config, const CookieProtection& protection);
+
+// Keeps the first occurrence of each module, in their order.
+std::vector<Module> dedup_order(const std::vector<Module>& order);
+// dedup_order, then every missing module appended in value order.
+std::vector<Module> normalise_order(const std::vector<Module>& order);
+
+// Never fails: a file that is missing, unreadable or damaged gives the defaults.
+Config load_config(const CookieProtection& protection, const std::filesystem::path& path = config_path());
+
+// Writes the whole file through a temporary file in the same folder (see atomic_file.h); the
+// folder is made private to the user and the file readable by the user only.
+Status save_config(const Config& config, const CookieProtection& protection,
+                   const std::filesystem::path& path = config_path());
+
+}  // namespace orvane

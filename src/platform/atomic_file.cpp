@@ -1,0 +1,78 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace orvane {
+
+namespace {
+
+Error errno_error(const std::string& what, int err) { return make_error(what + ": " + std::strerror(err)); }
+
+Status write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno_error("write", errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return ok_status();
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+    // Makes the rename itself durable; a file system that cannot sync folders is no error.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+Status create_folders(const std::filesystem::path& folder, mode_t mode) {
+    if (folder.empty()) return ok_status();
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), mode) == 0 || errno == EEXIST) continue;
+        const int err = errno;
+        struct stat st {};
+        if (::stat(partial.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;  // e.g. an unwritable "/home"
+        return errno_error("mkdir " + partial.string(), err);
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errno_error("stat " + folder.string(), errno);
+    if (!S_ISDIR(st.st_mode)) return make_error(folder.string() + " is not a folder");
+    return ok_status();
+}
+
+Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return errno_error("create " + temp, errno);
+
+    Status status = ok_status();
+    if (::fchmod(fd, mode) != 0) status = errno_error("chmod", errno);
+    if (status) status = write_all(fd, bytes);
+    if (status && ::fsync(fd) != 0) status = errno_error("fsync", errno);
+    if (::close(fd) != 0 && status) status = errno_error("close", errno);
+    if (status && ::rename(temp.c_str(), path.c_str()) != 0) status = errno_error("rename", errno);
+    if (!status) {
+        ::unlink(temp.c_str());
+        return status;
+    }
+    sync_folder(folder);
+    return ok_status();
+}
+
+}  // namespace orvane

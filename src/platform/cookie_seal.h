@@ -1,0 +1,41 @@
+#pragma once
+// Keeps the VRChat login cookie out of the settings file in the clear: the cookie is sealed with a
+// per-user key (see secret_key.h) before it is written and opened after it is read.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+using CookieKey = std::array<unsigned char, 32>;
+
+// Starts every sealed value. A plain cookie is an "auth=" text, so the two never mix.
+inline constexpr std::string_view sealed_cookie_marker = "sealed-v1:";
+
+bool is_sealed_cookie(std::string_view stored);
+// None only when the system's random source cannot be set up.
+std::optional<CookieKey> random_cookie_key();
+
+class CookieProtection {
+public:
+    // Without a key nothing can be sealed: a cookie is written as the empty text, so a sign-in lasts
+    // only until the program ends.
+    CookieProtection() = default;
+    explicit CookieProtection(const CookieKey& key) : key_(key) {}
+
+    bool has_key() const { return key_.has_value(); }
+
+    // The text to store for `cookie`: empty for an empty cookie or when there is no key, else the
+    // marker followed by the sealed bytes in Base64.
+    std::string protect(std::string_view cookie) const;
+
+    // The cookie from a stored text: a sealed value opened (empty when it cannot be opened: another
+    // key, a damaged value, no key), any other text taken as the plain cookie.
+    std::string unprotect(std::string_view stored) const;
+
+private:
+    std::optional<CookieKey> key_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,41 @@
+#pragma once
+// Where the cookie key lives: the desktop's Secret Service (GNOME Keyring, KWallet ...) through
+// libsecret. The key is read once at start and kept in a CookieProtection, so saving the settings
+// never talks to the keyring.
+#include <optional>
+#include <string>
+
+#include "engine/result.h"
+#include "platform/cookie_seal.h"
+
+namespace orvane {
+
+// One stored secret text. Tests put a fake in its place.
+class SecretKeyStore {
+public:
+    virtual ~SecretKeyStore() = default;
+    // The stored text, none when nothing is stored yet; an error when the store cannot be used.
+    virtual Result<std::optional<std::string>> lookup() = 0;
+    virtual Status store(const std::string& secret) = 0;
+};
+
+class SecretServiceKeyStore final : public SecretKeyStore {
+public:
+    // `item` tells apart keys of separate set-ups (tests use their own).
+    explicit SecretServiceKeyStore(std::string item = "cookie-key") : item_(std::move(item)) {}
+    Result<std::optional<std::string>> lookup() override;
+    Status store(const std::string& secret) override;
+
+private:
+    std::string item_;
+};
+
+// Fetches the cookie key, making and storing a new one when none (or a damaged one) is stored.
+// When the store cannot be used, or a new key cannot be stored, the protection has no key: the
+// cookie is then not written at all.
+CookieProtection open_cookie_protection(SecretKeyStore& store);
+
+// open_cookie_protection with the desktop's Secret Service.
+CookieProtection open_cookie_protection();
+
+}  // namespace orvane

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/settings_file.h"
+#include "support/fake_key_store.h"
+#include "support/temp_dir.h"
+
+using namespace orvane;
+using orvane::test::FakeKeyStore;
+using orvane::test::TempDir;
+
+namespace {
+
+const std::string cookie = "auth=authcookie_5f0e7c2a-91d3-4b6e-a0c1-0d9b3e8f7a21";
+
+Config signed_in() {
+    Config c = config_defaults();
+    c.port = 9100;
+    c.avatars = {{"avtr_1", "One"}};
+    c.vrc_cookie = cookie;
+    return c;
+}
+
+std::string cookie_line(const std::string& file) {
+    const auto at = file.find("\"vrc_cookie\": ");
+    return file.substr(at, file.find('\n', at) - at);
+}
+
+}  // namespace
+
+TEST(SettingsCookie, NeverWrittenInTheClear) {
+    TempDir dir;
+    const auto path = dir / "OrvaneChatbox/config-v3.json";
+    FakeKeyStore store;
+    const CookieProtection protection = open_cookie_protection(store);
+    ASSERT_TRUE(save_config(signed_in(), protection, path).ok());
+    const std::string file = orvane::test::read_file(path);
+    EXPECT_EQ(file.find("authcookie"), std::string::npos);
+    EXPECT_EQ(cookie_line(file).find("\"vrc_cookie\": \"" + std::string(sealed_cookie_marker)), 0u) << file;
+
+    // The next start fetches the same key and signs in again.
+    EXPECT_TRUE(load_config(open_cookie_protection(store), path) == signed_in());
+}
+
+TEST(SettingsCookie, WithoutSecretServiceTheCookieIsNotWritten) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    FakeKeyStore store;
+    store.lookup_fails = true;
+    const CookieProtection protection = open_cookie_protection(store);
+    const Config settings = signed_in();
+    ASSERT_TRUE(save_config(settings, protection, path).ok());
+    const std::string file = orvane::test::read_file(path);
+    EXPECT_EQ(cookie_line(file), "\"vrc_cookie\": \"\",");
+    EXPECT_EQ(settings.vrc_cookie, cookie);  // the sign-in lasts until exit
+
+    Config expected = signed_in();
+    expected.vrc_cookie.clear();
+    EXPECT_TRUE(load_config(protection, path) == expected);
+}
+
+TEST(SettingsCookie, SealedValueThatCannotBeOpenedKeepsEverythingElse) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    const CookieProtection written_with(*random_cookie_key());
+    ASSERT_TRUE(save_config(signed_in(), written_with, path).ok());
+
+    Config expected = signed_in();
+    expected.vrc_cookie.clear();
+    // another key (another machine, a reset keyring), no key at all
+    EXPECT_TRUE(load_config(CookieProtection(*random_cookie_key()), path) == expected);
+    EXPECT_TRUE(load_config(CookieProtection(), path) == expected);
+
+    // a damaged sealed value
+    std::string file = orvane::test::read_file(path);
+    const auto at = file.find(sealed_cookie_marker) + sealed_cookie_marker.size();
+    file[at] = file[at] == 'A' ? 'B' : 'A';
+    orvane::test::write_file(path, file);
+    EXPECT_TRUE(load_config(written_with, path) == expected);
+}
+
+TEST(SettingsCookie, PlainCookieIsTakenAndSealedAtTheNextSave) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    orvane::test::write_file(path, R"({"port": 9100, "avatars": [["avtr_1", "One"]], "vrc_cookie": ")" + cookie +
+                                       R"("})");
+    FakeKeyStore store;
+    const CookieProtection protection = open_cookie_protection(store);
+    Config loaded = load_config(protection, path);
+    EXPECT_TRUE(loaded == signed_in());
+
+    loaded.show_date = true;  // the next change of any setting
+    ASSERT_TRUE(save_config(loaded, protection, path).ok());
+    EXPECT_EQ(orvane::test::read_file(path).find("authcookie"), std::string::npos);
+    EXPECT_TRUE(load_config(protection, path) == loaded);
+}
+
+TEST(SettingsCookie, KeyringAskedOnceNotPerSave) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    FakeKeyStore store;
+    const CookieProtection protection = open_cookie_protection(store);
+    Config c = signed_in();
+    for (int frame = 0; frame < 30; ++frame) {
+        c.avatar_height = 1.0f + static_cast<float>(frame) / 10.0f;  // a slider dragged frame by frame
+        ASSERT_TRUE(save_config(c, protection, path).ok());
+    }
+    EXPECT_TRUE(load_config(protection, path) == c);
+    EXPECT_EQ(store.lookups, 1);
+    EXPECT_EQ(store.stores, 1);
+}
