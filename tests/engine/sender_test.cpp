@@ -159,20 +159,13 @@ TEST(Sender, ClearingMessageIsEmptyShownAtOnceWithoutSound) {
     rig.shared()->sending = true;
     rig.cycles(1);
     rig.shared()->sending = false;
-    rig.cycles(1);
+    rig.cycles(3);
     // The raw bytes: ",sTF" with an empty text, whatever the sound setting.
-    auto probe = UdpSocket::bind("127.0.0.1:0");
-    ASSERT_TRUE(probe.ok());
-    rig.shared()->config.port = probe->local_port();
-    rig.shared()->sending = true;
-    rig.cycles(20);
-    rig.shared()->sending = false;
-    rig.cycles(1);
     std::vector<std::uint8_t> buffer(1024);
     std::vector<std::string> datagrams;
-    while (auto n = probe->receive(buffer, false)) datagrams.emplace_back(buffer.begin(), buffer.begin() + *n);
+    while (auto n = rig.vrchat.receive(buffer, false)) datagrams.emplace_back(buffer.begin(), buffer.begin() + *n);
     ASSERT_EQ(datagrams.size(), 3u);
-    EXPECT_EQ(datagrams[0].substr(16, 8), ",sTT\0\0\0\0"s);
+    EXPECT_EQ(datagrams[0], "/chatbox/input\0\0"s ",sTT\0\0\0\0"s "hello\0\0\0"s);
     EXPECT_EQ(datagrams[1], "/chatbox/input\0\0"s ",sTF\0\0\0\0"s "\0\0\0\0"s);
     EXPECT_EQ(datagrams[2], "/chatbox/typing\0"s ",F\0\0"s);
 }
