@@ -13,9 +13,10 @@ public:
 };
 }  // namespace
 
+// Never destroyed: detached workers keep sleeping on it while the process runs its exit handlers.
 const Clock& real_clock() {
-    static const RealClock clock;
-    return clock;
+    static const RealClock* const clock = new RealClock;
+    return *clock;
 }
 
 // Starts an hour in, so that instants "in the past" of a test never underflow the epoch.

@@ -18,33 +18,39 @@ bool is_unicode_white_space(char32_t c) {
 
 namespace {
 
+// Length of the well-formed UTF-8 sequence at p (Unicode's table of well-formed byte sequences:
+// no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+inline std::size_t well_formed_length(const unsigned char* p, std::size_t left) {
+    const unsigned b0 = p[0];
+    const auto cont = [](unsigned b) { return (b & 0xC0) == 0x80; };
+    if (b0 < 0x80) return 1;
+    if (b0 < 0xC2) return 0;
+    if (b0 < 0xE0) return left >= 2 && cont(p[1]) ? 2 : 0;
+    if (b0 < 0xF0) {
+        const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && p[1] >= lo && p[1] <= hi && cont(p[2]) ? 3 : 0;
+    }
+    if (b0 < 0xF5) {
+        const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
+        return left >= 4 && p[1] >= lo && p[1] <= hi && cont(p[2]) && cont(p[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
 // Length of the valid UTF-8 sequence starting at pos, or 0 when it is not valid.
 std::size_t valid_sequence_length(std::string_view s, std::size_t pos, char32_t& out) {
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    if (b0 < 0x80) {
-        out = b0;
-        return 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + pos;
+    const std::size_t len = well_formed_length(p, s.size() - pos);
+    switch (len) {
+        case 1: out = p[0]; break;
+        case 2: out = (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F); break;
+        case 3: out = (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F); break;
+        case 4:
+            out = (char32_t(p[0] & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
+                  (p[3] & 0x3F);
+            break;
+        default: out = 0xFFFD; break;
     }
-    std::size_t len;
-    char32_t c;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2; c = b0 & 0x1F; min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3; c = b0 & 0x0F; min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4; c = b0 & 0x07; min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (pos + len > s.size()) return 0;
-    for (std::size_t i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    out = c;
     return len;
 }
 
@@ -100,19 +106,31 @@ std::string to_utf8(std::u32string_view text) {
 }
 
 std::string decode_lossy(std::string_view bytes) {
+    // Valid runs are copied whole: received texts (OSC, lyrics, logs) are nearly always valid.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
     std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        char32_t c;
-        const std::size_t len = valid_sequence_length(bytes, pos, c);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
+    out.reserve(n);
+    std::size_t run = 0;
+    for (std::size_t pos = 0; pos < n;) {
+        if (p[pos] < 0x80) {
             ++pos;
-        } else {
-            out.append(bytes.substr(pos, len));
-            pos += len;
+            for (std::uint64_t word; pos + 8 <= n; pos += 8) {  // then eight ASCII bytes at a time
+                std::memcpy(&word, p + pos, 8);
+                if (word & 0x8080808080808080ULL) break;
+            }
+            continue;
         }
+        const std::size_t len = well_formed_length(p + pos, n - pos);
+        if (len != 0) {
+            pos += len;
+            continue;
+        }
+        out.append(bytes.substr(run, pos - run));
+        out += "\xEF\xBF\xBD";
+        run = ++pos;
     }
+    out.append(bytes.substr(run));
     return out;
 }
 

@@ -47,6 +47,27 @@ TEST(Text, DecodeLossyReplacesInvalidBytes) {
     EXPECT_EQ(decode_lossy(std::string("\xED\xA0\x80")), "\uFFFD\uFFFD\uFFFD");  // surrogate
 }
 
+TEST(Text, DecodeLossyAtTheEdgesOfEachSequenceLength) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\xE0\x9F\xBF", "\uFFFD\uFFFD\uFFFD"},               // overlong three-byte form
+        {"\xE0\xA0\x80", "\u0800"},
+        {"\xED\x9F\xBF", "\uD7FF"},                              // last before the surrogates
+        {"\xF0\x8F\xBF\xBF", "\uFFFD\uFFFD\uFFFD\uFFFD"},      // overlong four-byte form
+        {"\xF0\x9F\x8C\x99", "\U0001F319"},
+        {"\xF4\x8F\xBF\xBF", "\U0010FFFF"},
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},      // above U+10FFFF
+        {"\xF5\x80", "\uFFFD\uFFFD"},
+        {"\xC2", "\uFFFD"},
+        {"\xC2\xC2\xA9", "\uFFFD\u00A9"},
+        // ASCII runs longer than a machine word around and between bad bytes
+        {"0123456789abcdef\xFF" "0123456789", "0123456789abcdef\uFFFD0123456789"},
+        {"01234567\x80", "01234567\uFFFD"},
+        {"0123456\xC3\xA9" "89abcdefgh\xC3", "0123456\u00E989abcdefgh\uFFFD"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(decode_lossy(in), out) << in;
+    EXPECT_EQ(to_u32("\xF0\x9F\x8C\x99\xC3\xA9\xE2\x82\xAC\xED\xA0\x80"), U"\U0001F319\u00E9\u20AC\uFFFD\uFFFD\uFFFD");
+}
+
 TEST(Text, TruncateCharsCountsCharacters) {
     const std::string s44(44, 'a'), s45(45, 'a');
     EXPECT_EQ(truncate_chars(s44, 44), s44);
