@@ -27,8 +27,9 @@ HttpServer::~HttpServer() {
 
 bool HttpServer::start() {
     if (!server_->is_valid()) return false;
-    // The logger runs once the body has been read and the answer written.
-    server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    // Runs once the body has been read and before the answer goes out, so a client that has its answer
+    // finds its request recorded.
+    server_->set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         RecordedRequest r{req.method, req.target, req.path, req.params, req.headers, req.body};
         std::lock_guard lock(mutex_);
         requests_.push_back(std::move(r));

@@ -1,6 +1,6 @@
 #pragma once
 // A web service stand-in for client tests: an httplib server on 127.0.0.1 and a port the OS picks,
-// listening on its own thread, stopped when the test ends. Every request is recorded once answered.
+// listening on its own thread, stopped when the test ends. Every request is recorded before it is answered.
 #include <httplib.h>
 
 #include <atomic>
