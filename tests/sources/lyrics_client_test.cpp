@@ -15,11 +15,14 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using Kind = LyricsStatus::Kind;
 
+namespace {
+struct TextCase {
+    std::string in, out;
+};
+}  // namespace
+
 TEST(LyricsClient, CleanTrackTitle) {
-    struct Case {
-        std::string title, cleaned;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"Song - Remastered 2011 (Live)", "Song"},
         {"Song \u2013 Radio Edit", "Song"},
         {"Song (feat. Someone)", "Song"},
@@ -36,7 +39,7 @@ TEST(LyricsClient, CleanTrackTitle) {
         {"  Song  ", "Song"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(clean_track_title(c.title), c.cleaned) << c.title;
+    for (const auto& c : cases) EXPECT_EQ(clean_track_title(c.in), c.out) << c.in;
 }
 
 TEST(LyricsClient, PickSearchResult) {
@@ -107,10 +110,7 @@ TEST(LyricsClient, ParseLyrics) {
 }
 
 TEST(LyricsClient, ErrorTextFromTheFailure) {
-    struct Case {
-        std::string failure, message;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"could not resolve host (dns): Couldn't resolve host name", "No internet connection"},
         {"could not connect: Couldn't connect to server", "No internet connection"},
         {"dns", "No internet connection"},
@@ -122,7 +122,7 @@ TEST(LyricsClient, ErrorTextFromTheFailure) {
         {"TLS failed: SSL peer certificate or SSH remote key was not OK", "Couldn't reach lyrics server"},
         {"", "Couldn't reach lyrics server"},
     };
-    for (const auto& c : cases) EXPECT_EQ(lyrics_error_text(c.failure), c.message) << c.failure;
+    for (const auto& c : cases) EXPECT_EQ(lyrics_error_text(c.in), c.out) << c.in;
 }
 
 namespace {

@@ -14,15 +14,20 @@ Lines flat(const std::vector<LyricLine>& lines) {
     return out;
 }
 
+struct Case {
+    const char* name;
+    std::string text;
+    Lines lines;
+};
+
+void expect_lines(const std::vector<Case>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(flat(parse_lrc(c.text)), c.lines) << c.name;
+}
+
 }  // namespace
 
 TEST(Lrc, ParsesTimeTagsAndText) {
-    struct Case {
-        const char* name;
-        std::string text;
-        Lines lines;
-    };
-    const Case cases[] = {
+    expect_lines({
         {"one tag", "[00:12.34]word", {{12'340, "word"}}},
         {"minutes", "[01:23.45] one minute in", {{83'450, "one minute in"}}},
         {"two tags share the text", "[00:10.00][00:20.00]word", {{10'000, "word"}, {20'000, "word"}}},
@@ -52,17 +57,11 @@ TEST(Lrc, ParsesTimeTagsAndText) {
         {"sorted by time", "[00:03.00]c\n[00:01.00]a\n[00:02.00]b", {{1'000, "a"}, {2'000, "b"}, {3'000, "c"}}},
         {"equal times keep text order", "[00:02.00]first\n[00:01.00]zero\n[00:02.00]second",
          {{1'000, "zero"}, {2'000, "first"}, {2'000, "second"}}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(flat(parse_lrc(c.text)), c.lines) << c.name;
+    });
 }
 
 TEST(Lrc, OutOfRangeNumbersEndTheTagListLikeAnyOtherTag) {
-    struct Case {
-        const char* name;
-        std::string text;
-        Lines lines;
-    };
-    const Case cases[] = {
+    expect_lines({
         {"huge minutes", "[99999999999999999999999:00]x", {}},
         {"minutes just over the limit", "[153722867280913:00]x", {}},
         {"seconds infinite", "[00:inf]x", {}},
@@ -73,6 +72,5 @@ TEST(Lrc, OutOfRangeNumbersEndTheTagListLikeAnyOtherTag) {
         {"sum beyond milliseconds", "[153722867280912:59]x", {}},
         {"stops after a good tag", "[00:01.00][00:inf]x", {{1'000, "[00:inf]x"}}},
         {"large but valid", "[153722867280912:00]x", {{153'722'867'280'912LL * 60'000, "x"}}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(flat(parse_lrc(c.text)), c.lines) << c.name;
+    });
 }
