@@ -13,9 +13,10 @@ public:
 };
 }  // namespace
 
+// Never destroyed: detached workers may still sleep on it while the process exits.
 const Clock& real_clock() {
-    static const RealClock clock;
-    return clock;
+    static const RealClock* const clock = new RealClock;
+    return *clock;
 }
 
 // Starts an hour in, so that instants "in the past" of a test never underflow the epoch.

@@ -153,32 +153,34 @@ TEST(HttpClient, RefusesHeadersThatWouldSplitTheRequest) {
 }
 
 TEST(HttpClient, CapsTheBody) {
-    HttpServer server;
     const std::string big(64 * 1024, 'x');
-    server.routes().Get("/sized", [&](const httplib::Request&, httplib::Response& res) { res.set_content(big, "text/plain"); });
-    // Chunked: no length announced, so the cap is met while reading.
-    server.routes().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
-            if (offset >= big.size()) {
-                sink.done();
+    struct Case {
+        bool chunked;  // no length announced, so the cap is met while reading
+        std::size_t cap;
+        bool too_large;
+    };
+    for (const Case c : {Case{false, 16 * 1024, true}, Case{false, big.size(), false}, Case{true, 16 * 1024, true},
+                         Case{true, big.size(), false}}) {
+        // A server per case: httplib's chunked writer is not safe to run on two connections at once,
+        // and an aborted answer may still be writing when the next request comes.
+        HttpServer server;
+        server.routes().Get("/body", [&](const httplib::Request&, httplib::Response& res) {
+            if (!c.chunked) return res.set_content(big, "text/plain");
+            res.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
+                if (offset >= big.size()) {
+                    sink.done();
+                    return true;
+                }
+                sink.write(big.data() + offset, 4096);
                 return true;
-            }
-            sink.write(big.data() + offset, 4096);
-            return true;
+            });
         });
-    });
-    ASSERT_TRUE(server.start());
-    for (const char* path : {"/sized", "/chunked"}) {
-        const auto capped = client(5s, 16 * 1024).get(server.base_url() + path);
-        ASSERT_TRUE(capped.ok()) << path << ": " << capped.error();
-        EXPECT_EQ(capped->status, 200);
-        EXPECT_TRUE(capped->body_too_large) << path;
-        EXPECT_TRUE(capped->body.empty());
-
-        const auto fits = client(5s, big.size()).get(server.base_url() + path);
-        ASSERT_TRUE(fits.ok()) << path << ": " << fits.error();
-        EXPECT_FALSE(fits->body_too_large) << path;
-        EXPECT_EQ(fits->body, big);
+        ASSERT_TRUE(server.start());
+        const auto r = client(5s, c.cap).get(server.base_url() + "/body");
+        ASSERT_TRUE(r.ok()) << c.chunked << ": " << r.error();
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(r->body_too_large, c.too_large) << c.chunked << " " << c.cap;
+        EXPECT_EQ(r->body, c.too_large ? "" : big);
     }
 }
 

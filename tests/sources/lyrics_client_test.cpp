@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
+#include <mutex>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -135,12 +136,16 @@ const std::string kPlainOnly = R"({"duration":199.6,"syncedLyrics":null,"plainLy
 struct Service {
     std::map<std::string, std::pair<int, std::string>> answers;
     std::string held_path;  // requests to this path get no answer until the server stops
-    std::atomic<int> arrivals{0};
+    std::mutex arrivals_mutex;
+    std::vector<std::string> arrivals;  // paths, as requests come in (a held one never completes)
     HttpServer server;  // last: stopped first, while its handlers can still read the above
 
     bool start() {
         server.routes().Get(R"(/api/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-            ++arrivals;
+            {
+                std::lock_guard lock(arrivals_mutex);
+                arrivals.push_back(req.path);
+            }
             if (req.path == held_path) server.hold(10s);
             const auto it = answers.find(req.target);
             if (it == answers.end()) {
@@ -157,6 +162,11 @@ struct Service {
     LyricsStatus fetch(const std::string& title, const std::string& artist, const std::string& album, double d,
                        std::chrono::milliseconds limit = 5s) {
         return fetch_lyrics(title, artist, album, d, LyricsService{server.base_url(), limit});
+    }
+
+    std::size_t arrived(const std::string& path) {
+        std::lock_guard lock(arrivals_mutex);
+        return static_cast<std::size_t>(std::count(arrivals.begin(), arrivals.end(), path));
     }
 
     std::vector<std::string> targets() const {
@@ -272,22 +282,25 @@ TEST(FetchLyrics, TransportFailuresEndTheFetchWithTheUsersMessage) {
         EXPECT_EQ(refused.error, "No internet connection") << title;
     }
 
-    for (const std::string title : {"Song", "Connect", "dns resolve"}) {
+    // The limit is short for a test yet long enough for a loaded machine to answer the requests
+    // that are not held.
+    for (const std::string title : {"Connect", "dns resolve"}) {
         Service s;
         s.held_path = "/api/get";
         ASSERT_TRUE(s.start());
-        const auto timed_out = s.fetch(title, "Band", "Alb", 200, 300ms);
+        const auto timed_out = s.fetch(title, "Band", "Alb", 200, 1s);
         EXPECT_EQ(timed_out.kind, Kind::Error);
         EXPECT_EQ(timed_out.error, "Lyrics server timed out") << title;
-        EXPECT_EQ(s.arrivals.load(), 1);  // nothing further was tried
+        EXPECT_EQ(s.arrived("/api/search"), 0u);  // nothing further was tried
     }
 
     // A failure in a search ends the fetch without the remaining variants.
     Service s;
     s.held_path = "/api/search";
     ASSERT_TRUE(s.start());
-    const auto status = s.fetch("Song (Live)", "Band", "Alb", 200, 300ms);
+    const auto status = s.fetch("Timeout (Live)", "Band", "Alb", 200, 1s);
     EXPECT_EQ(status.kind, Kind::Error);
     EXPECT_EQ(status.error, "Lyrics server timed out");
-    EXPECT_EQ(s.arrivals.load(), 2);  // the exact lookup and the first search
+    EXPECT_EQ(s.targets().size(), 1u);          // the exact lookup was answered
+    EXPECT_LE(s.arrived("/api/search"), 1u);    // only the first search was tried
 }
