@@ -43,8 +43,9 @@ private:
 // Pauses kLyricsCycle, then runs a cycle, for ever; `keep_running` (tests) is asked before each pause.
 void lyrics_worker_loop(LyricsWorker& worker, const Clock& clock, const std::function<bool()>& keep_running = {});
 
-// Creates the LyricsState record and starts the detached thread "lyrics" with the three records. The
-// error (the thread could not be created) begins with "spawn lyrics worker".
+// Creates the LyricsState record and starts the detached thread "lyrics" with the three records; an
+// empty `fetch` means fetch_lyrics. `clock` must live as long as the process. The error (the thread
+// could not be created) begins with "spawn lyrics worker".
 Result<std::shared_ptr<Guarded<LyricsState>>> spawn_lyrics_worker(std::shared_ptr<SharedRecord> shared,
                                                                   std::shared_ptr<Guarded<MediaState>> media,
                                                                   LyricsFetch fetch = {},
