@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/text.h"
+#include "platform/http_client.h"
 #include "platform/thread.h"
 
 namespace orvane {
@@ -98,6 +99,24 @@ std::optional<std::uint64_t> saved_count(std::string_view body) {
     const auto v = it->get<std::int64_t>();
     if (v < 0) return std::nullopt;
     return static_cast<std::uint64_t>(v);
+}
+
+IndexPoster make_index_http_poster() {
+    auto client = std::make_shared<HttpClient>(
+        HttpClientOptions{std::string(index_user_agent), std::chrono::seconds(12), kDefaultMaxBodyBytes, {}});
+    return [client](const std::string& url, const std::string& body) {
+        HttpRequest request;
+        request.method = HttpMethod::Post;
+        request.url = url;
+        request.json_body = body;
+        request.max_redirects = 5;  // an index that moved keeps receiving the POST
+        const auto response = client->send(request);
+        if (!response) return IndexOutcome{IndexOutcome::Kind::TransportError, 0, std::nullopt};
+        const auto status = static_cast<std::uint16_t>(response->status);
+        // Only a 2xx answer means the batch was stored; a redirect not followed stored nothing.
+        if (status < 200 || status >= 300) return IndexOutcome{IndexOutcome::Kind::StatusError, status, std::nullopt};
+        return IndexOutcome{IndexOutcome::Kind::Stored, status, saved_count(response->body)};
+    };
 }
 
 std::pair<std::string, std::uint64_t> share_status_snapshot(ShareStatusRecord& record) {

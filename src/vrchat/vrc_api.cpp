@@ -2,6 +2,28 @@
 
 namespace orvane {
 
+ApiTransport make_vrc_http_transport(std::string base, HttpTestOverrides test) {
+    return [base = std::move(base), test = std::move(test)](const ApiRequest& r) {
+        // A new client per call; the cookie and the credentials never follow a redirect.
+        const HttpClient client(HttpClientOptions{std::string(vrc_user_agent), std::chrono::seconds(15),
+                                                  kDefaultMaxBodyBytes, test});
+        HttpRequest request;
+        request.method = r.method == "POST" ? HttpMethod::Post : HttpMethod::Get;
+        request.url = base + std::string(vrc_api_path) + r.path;
+        request.headers = r.headers;
+        request.json_body = r.json_body;
+        request.max_redirects = 0;
+        const auto response = client.send(request);
+        if (!response) return ApiOutcome::transport_error();
+        const auto status = static_cast<std::uint16_t>(response->status);
+        if (response->status >= 400) return ApiOutcome::status_error(status);
+        // A body that is not JSON (or was too large to read) reads as null: every field is absent.
+        nlohmann::json body = nlohmann::json::parse(response->body, nullptr, false);
+        if (body.is_discarded()) body = nullptr;
+        return ApiOutcome::success(std::move(body), response->header_values("set-cookie"), status);
+    };
+}
+
 VrcApi::VrcApi(ApiTransport transport, const Clock& clock) : transport_(std::move(transport)), clock_(clock) {}
 
 void VrcApi::pace_request() {
@@ -46,24 +68,6 @@ std::string base64_encode(std::string_view bytes) {
         out += alphabet[(v >> 12) & 63];
         out += rest == 2 ? alphabet[(v >> 6) & 63] : '=';
         out += '=';
-    }
-    return out;
-}
-
-std::string percent_encode(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
     }
     return out;
 }

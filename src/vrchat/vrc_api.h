@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/clock.h"
+#include "platform/http_client.h"
 
 namespace orvane {
 
@@ -47,7 +48,7 @@ using ApiTransport = std::function<ApiOutcome(const ApiRequest&)>;
 
 // Sends to the real API (or a test server at `base`) over HTTPS: a new client per call, the 15 s
 // deadline, the user agent, no redirects (the cookie must never follow one elsewhere).
-ApiTransport make_vrc_http_transport(std::string base = std::string(vrc_api_base));
+ApiTransport make_vrc_http_transport(std::string base = std::string(vrc_api_base), HttpTestOverrides test = {});
 
 // Reads a field of the required type from an object body; anything else counts as absent.
 std::optional<std::string> json_string(const nlohmann::json& body, const char* key);
@@ -74,9 +75,6 @@ private:
 
 // RFC 4648 Base64 with "=" padding.
 std::string base64_encode(std::string_view bytes);
-// Every byte outside RFC 3986's unreserved characters becomes %XX: one path segment or one
-// form-encoded credential part.
-std::string percent_encode(std::string_view text);
 // One path segment: percent-encoded, and "." or ".." encoded too, so an id can never address
 // another endpoint.
 std::string path_segment(std::string_view id);
