@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/text.h"
 #include "platform/file_read.h"
 
 namespace orvane {
@@ -40,7 +39,9 @@ VrMode detect_platform(const std::vector<ProcessInfo>& processes, const LogFinde
     if (no_vr) return VrMode::Desktop;
     if (const auto log = newest_log ? newest_log() : std::nullopt) {
         if (auto head = read_file_head(*log, platform_log_limit)) {
-            const std::string text = decode_lossy(*head);
+            // The markers are ASCII and lossy decoding keeps every ASCII byte as it is, so searching
+            // the raw bytes finds exactly what the decoded text would hold.
+            const std::string& text = *head;
             if (text.find("Arg: --no-vr") != std::string::npos || text.find("XR Device: None") != std::string::npos)
                 return VrMode::Desktop;
             if (text.find("XR Device:") != std::string::npos) return VrMode::Vr;

@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/system_info.h"
+#include "support/fake_proc.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
 using namespace orvane::test;
 
 namespace {
-// /proc/<pid>/stat and cmdline of a made-up process.
-void add_process(const std::filesystem::path& proc, int pid, const std::string& comm,
-                 const std::vector<std::string>& argv, std::uint64_t start_time = 1000) {
-    const auto dir = proc / std::to_string(pid);
-    write_file(dir / "stat", std::to_string(pid) + " (" + comm + ") S 1 1 1 0 -1 4194560 100 0 0 0 5 3 0 0 20 0 1 0 " +
-                                 std::to_string(start_time) + " 1000 10 18446744073709551615 0 0 0 0 0 0 0 0 0\n");
-    std::string cmdline;
-    for (const auto& a : argv) cmdline += a + '\0';
-    write_file(dir / "cmdline", cmdline);
-}
-
 std::vector<std::string> names(const SystemInfo& info) {
     std::vector<std::string> out;
     for (const auto& p : info.processes()) out.push_back(p.name);
@@ -61,12 +51,12 @@ TEST(SystemInfo, MemoryInBytes) {
 
 TEST(SystemInfo, ProcessNamesFromArgvZeroElseTheShortName) {
     TempDir proc;
-    add_process(proc.path(), 10, "vrserver", {"/home/u/.steam/steam/steamapps/common/SteamVR/bin/linux64/vrserver", "--keepalive"});
-    add_process(proc.path(), 11, "VRChat.exe", {"C:\\Program Files (x86)\\Steam\\steamapps\\common\\VRChat\\VRChat.exe", "--no-vr"});
-    add_process(proc.path(), 12, "kworker/0:1", {});                 // kernel thread: no command line
-    add_process(proc.path(), 13, "we (ird) name", {"", "x"});         // empty argv[0], parentheses in comm
-    add_process(proc.path(), 14, "tool", {"relative-tool"});
-    add_process(proc.path(), 15, "dir", {"/usr/bin/"});              // argv[0] ending in a separator
+    write_fake_process(proc.path(), 10, "vrserver", {"/home/u/.steam/steam/steamapps/common/SteamVR/bin/linux64/vrserver", "--keepalive"});
+    write_fake_process(proc.path(), 11, "VRChat.exe", {"C:\\Program Files (x86)\\Steam\\steamapps\\common\\VRChat\\VRChat.exe", "--no-vr"});
+    write_fake_process(proc.path(), 12, "kworker/0:1", {});                 // kernel thread: no command line
+    write_fake_process(proc.path(), 13, "we (ird) name", {"", "x"});         // empty argv[0], parentheses in comm
+    write_fake_process(proc.path(), 14, "tool", {"relative-tool"});
+    write_fake_process(proc.path(), 15, "dir", {"/usr/bin/"});              // argv[0] ending in a separator
     write_file(proc / "self" / "stat", "not a process folder");
     write_file(proc / "stat", "cpu 1 1 1 1\n");
     SystemInfo info(proc.path());
@@ -82,8 +72,8 @@ TEST(SystemInfo, ProcessNamesFromArgvZeroElseTheShortName) {
 
 TEST(SystemInfo, CommandLinesAreReadOncePerProcess) {
     TempDir proc;
-    add_process(proc.path(), 20, "game", {"/opt/game", "--first"}, 500);
-    add_process(proc.path(), 21, "other", {"/bin/other"}, 600);
+    write_fake_process(proc.path(), 20, "game", {"/opt/game", "--first"}, 500);
+    write_fake_process(proc.path(), 21, "other", {"/bin/other"}, 600);
     SystemInfo info(proc.path());
     info.refresh_processes();
     // The same process (pid, start time and short name): its command line is not read again.
@@ -96,10 +86,10 @@ TEST(SystemInfo, CommandLinesAreReadOncePerProcess) {
     };
     EXPECT_EQ(args_of(20), (std::vector<std::string>{"/opt/game", "--first"}));
     // A new process under the same pid, or the same one after an exec, is read afresh.
-    add_process(proc.path(), 20, "game", {"/opt/game", "--third"}, 501);
+    write_fake_process(proc.path(), 20, "game", {"/opt/game", "--third"}, 501);
     info.refresh_processes();
     EXPECT_EQ(args_of(20), (std::vector<std::string>{"/opt/game", "--third"}));
-    add_process(proc.path(), 20, "VRChat.exe", {"Z:\\VRChat.exe"}, 501);
+    write_fake_process(proc.path(), 20, "VRChat.exe", {"Z:\\VRChat.exe"}, 501);
     info.refresh_processes();
     EXPECT_EQ(args_of(20), (std::vector<std::string>{"Z:\\VRChat.exe"}));
     std::filesystem::remove_all(proc / "21");
