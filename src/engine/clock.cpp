@@ -14,8 +14,9 @@ public:
 }  // namespace
 
 const Clock& real_clock() {
-    static const RealClock clock;
-    return clock;
+    // Never destroyed: detached workers keep using it while static objects are torn down at exit.
+    static const RealClock* clock = new RealClock;
+    return *clock;
 }
 
 // Starts an hour in, so that instants "in the past" of a test never underflow the epoch.

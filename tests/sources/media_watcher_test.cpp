@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sources/media_watcher.h"
+#include "support/parking_clock.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;
@@ -272,4 +273,19 @@ TEST(MediaWatcher, SpawnedWatcherCarriesOutQueuedCommandsOneByOne) {
     EXPECT_EQ(snap->title, "Song");
     std::lock_guard l(world->mutex);
     EXPECT_EQ(world->reader_thread, "media-watcher");
+}
+
+TEST(MediaWatcher, WithTheWindowGoneTheWatcherKeepsReadingEvery700ms) {
+    auto world = std::make_shared<FakeWorld>();
+    world->reading = song("Song");
+    static orvane::test::ParkingClock clock(2);
+    {
+        auto handle = spawn_media_watcher(std::make_unique<FakeSession>(world), clock);
+        ASSERT_TRUE(handle.ok());
+    }  // the sending end is gone: the channel is closed
+    for (int i = 0; i < 1000 && !clock.parked(); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(clock.parked());
+    EXPECT_EQ(clock.sleeps(), (std::vector<Duration>{700ms, 700ms}));
+    std::lock_guard l(world->mutex);
+    EXPECT_EQ(world->calls, (std::vector<std::string>{"read", "read", "read"}));
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 #include "sources/sysmon.h"
 #include "support/fake_proc.h"
+#include "support/parking_clock.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -39,21 +39,6 @@ struct FakeProc {
     }
 };
 
-// A manual clock that lets a worker run `budget` sleeps and then parks it for good.
-class ParkingClock : public ManualClock {
-public:
-    explicit ParkingClock(int budget) : left_(budget) {}
-    void sleep_for(Duration d) const override {
-        if (left_.fetch_sub(1) <= 0) {
-            for (;;) std::this_thread::sleep_for(1h);
-        }
-        ManualClock::sleep_for(d);
-    }
-    int left() const { return left_.load(); }
-
-private:
-    mutable std::atomic<int> left_;
-};
 }  // namespace
 
 TEST(Sysmon, FirstSampleIsNotReadyButKnowsThePlatform) {
@@ -129,8 +114,8 @@ TEST(Sysmon, SpawnedMonitorSamplesEveryTwoSeconds) {
     const Instant start = clock.now();
     auto stats = spawn_sysmon(proc.options(&clock));
     ASSERT_TRUE(stats.ok());
-    for (int i = 0; i < 1000 && clock.left() >= 0; ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_LT(clock.left(), 0);
+    for (int i = 0; i < 1000 && !clock.parked(); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(clock.parked());
     // Six samples (the sixth before the parked sleep), 2 s apart.
     EXPECT_EQ(clock.now() - start, 10s);
     const SysStats s = (*stats)->snapshot();
