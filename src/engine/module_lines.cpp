@@ -22,15 +22,6 @@ const MediaSnapshot* shown_track(const Config& config, const ComposeInputs& inpu
     return &*inputs.media;
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 std::tm local_tm(const Clock& clock) {
     const std::time_t t = std::chrono::system_clock::to_time_t(clock.wall_now());
     std::tm tm{};

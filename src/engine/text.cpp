@@ -219,4 +219,13 @@ std::string truncate_chars(std::string_view text, std::size_t n) {
     return std::string(text);
 }
 
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
 }  // namespace orvane

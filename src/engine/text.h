@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -32,5 +33,8 @@ std::size_t utf16_units(std::string_view text);
 
 // More than n characters: the first n-1 followed by "…". n is at least 1.
 std::string truncate_chars(std::string_view text, std::size_t n);
+
+// The parts with `sep` between each two.
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
 
 }  // namespace orvane
