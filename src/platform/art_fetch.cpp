@@ -29,6 +29,21 @@ HttpFetch no_http_fetch() {
     };
 }
 
+HttpFetch web_http_fetch(HttpTestOverrides test) {
+    return [test](const std::string& url, std::size_t max_bytes) -> Result<std::vector<std::uint8_t>> {
+        const HttpClient client(HttpClientOptions{"OrvaneChatbox/0.6 (album art)", std::chrono::seconds(10),
+                                                  max_bytes, test});
+        HttpRequest request;
+        request.url = url;
+        request.max_redirects = 3;
+        auto response = client.send(request);
+        if (!response) return make_error(response.error());
+        if (response->status < 200 || response->status >= 300) return make_error("status " + std::to_string(response->status));
+        if (response->body_too_large) return make_error("album art too large");
+        return std::vector<std::uint8_t>(response->body.begin(), response->body.end());
+    };
+}
+
 std::optional<std::string> file_url_path(const std::string& url) {
     constexpr std::string_view scheme = "file://";
     if (!starts_with_nocase(url, scheme)) return std::nullopt;

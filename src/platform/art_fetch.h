@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "engine/result.h"
+#include "platform/http_client.h"
 
 namespace orvane {
 
 // Fetches a web address, failing when the body would exceed max_bytes.
 using HttpFetch = std::function<Result<std::vector<std::uint8_t>>(const std::string& url, std::size_t max_bytes)>;
 
-// The fetch used until a web client is given: every request fails.
+// A fetch where every request fails (tests, and no web access).
 HttpFetch no_http_fetch();
+// The web client: a 10 s limit, a few redirects, a 2xx answer only; the body cap is max_bytes.
+HttpFetch web_http_fetch(HttpTestOverrides test = {});
 
 // The local path of a file:// address (host empty or "localhost"), percent-decoded; nothing for any
 // other address, a malformed escape or a path holding a NUL byte.

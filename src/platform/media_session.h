@@ -49,7 +49,7 @@ struct MprisOptions {
     std::string bus_address;
     // Each D-Bus call fails after this long, so a hung player cannot stall the readings.
     std::chrono::milliseconds call_timeout{2000};
-    HttpFetch http = no_http_fetch();
+    HttpFetch http = web_http_fetch();
 };
 
 // MPRIS on the D-Bus session bus. The current player is the first (by bus name) that plays, else

@@ -8,6 +8,7 @@
 
 #include "engine/text.h"
 #include "platform/thread.h"
+#include "platform/vrchat_logs.h"
 
 namespace orvane {
 
@@ -152,6 +153,10 @@ std::string read_appended(const std::filesystem::path& path, std::uint64_t& offs
 }
 
 }  // namespace
+
+NewestLogFn vrchat_newest_log() {
+    return [] { return newest_output_log(); };
+}
 
 bool catalog_pass(LogFollower& f, AvatarCatalogRecord& record, const NewestLogFn& newest_log) {
     const auto newest = newest_log();

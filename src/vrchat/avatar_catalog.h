@@ -59,6 +59,8 @@ struct LogFollower {
 };
 
 using NewestLogFn = std::function<std::optional<std::filesystem::path>()>;
+// VRChat's newest output log where this machine keeps it (USERPROFILE, or the Proton prefix).
+NewestLogFn vrchat_newest_log();
 
 // One pass: choose the newest log, read what was appended, parse the whole lines. Returns whether a
 // log exists (the thread then waits 1.2 s, else 4 s).

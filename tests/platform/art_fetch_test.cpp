@@ -4,6 +4,7 @@
 
 #include "platform/art_fetch.h"
 #include "platform/file_read.h"
+#include "support/http_server.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -89,4 +90,23 @@ TEST(FileHead, ReadsAtMostTheLimitFromTheStart) {
     EXPECT_EQ(all->size(), 1004u);
     ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
     EXPECT_FALSE(read_file_head(dir / "fifo.txt", 100).ok());
+}
+
+TEST(ArtFetch, WebArtThroughTheHttpClient) {
+    orvane::test::HttpServer server;
+    server.routes().Get("/cover.jpg", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(500, 'j'), "image/jpeg");
+    });
+    server.routes().Get("/moved.jpg", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/cover.jpg");
+    });
+    server.routes().Get("/gone.jpg", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    ASSERT_TRUE(server.start());
+    const HttpFetch web = web_http_fetch();
+    const auto art = fetch_art(server.base_url() + "/cover.jpg", 16'000'000, web);
+    ASSERT_TRUE(art.ok()) << art.error();
+    EXPECT_EQ(art->size(), 500u);
+    EXPECT_TRUE(fetch_art(server.base_url() + "/moved.jpg", 16'000'000, web).ok());
+    EXPECT_FALSE(fetch_art(server.base_url() + "/gone.jpg", 16'000'000, web).ok());
+    EXPECT_FALSE(fetch_art(server.base_url() + "/cover.jpg", 499, web).ok());  // over the cap
 }

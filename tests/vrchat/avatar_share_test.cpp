@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/http_server.h"
 #include "vrc_fake.h"
 #include "vrchat/avatar_share.h"
 
@@ -225,4 +226,29 @@ TEST(AvatarShare, SeenPlayersNotPublicAndRenames) {
     EXPECT_EQ(f.posts[2].first, "https://other.example/api/avatars");
     EXPECT_EQ(f.posts[2].second["avatars"].size(), 2u);
     EXPECT_TRUE(f.sharer.not_public.empty());
+}
+
+TEST(AvatarShare, PassAgainstALocalIndex) {
+    orvane::test::HttpServer index;
+    std::vector<std::size_t> batch_sizes;
+    index.routes().Post("/api/avatars", [&](const httplib::Request& req, httplib::Response& res) {
+        batch_sizes.push_back(json::parse(req.body)["avatars"].size());
+        if (batch_sizes.size() == 2) res.status = 503;
+        else res.set_content("{}", "application/json");  // no "saved": the whole batch counts
+    });
+    ASSERT_TRUE(index.start());
+    Fixture f;
+    f.sharer.poster = make_index_http_poster();
+    f.shared->lock()->config.index_url = index.base_url() + "/api/avatars";
+    f.sign_in();
+    for (int i = 0; i < 60; ++i) f.own(i, "Avatar " + std::to_string(i));
+    f.all_public(60);
+    f.pass();
+    EXPECT_EQ(batch_sizes, (std::vector<std::size_t>{25, 25}));
+    EXPECT_EQ(f.text(), "Index said 503");
+    EXPECT_EQ(f.total(), 25u);
+    f.all_public(35);
+    f.pass();
+    EXPECT_EQ(batch_sizes, (std::vector<std::size_t>{25, 25, 25, 10}));
+    EXPECT_EQ(f.text(), "Shared 60 avatars");
 }
