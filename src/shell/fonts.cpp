@@ -1,5 +1,6 @@
 #include "shell/fonts.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -29,6 +30,8 @@ const std::vector<unsigned char>* read_whole_file(const std::string& path) {
     static std::map<std::string, std::unique_ptr<const std::vector<unsigned char>>> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;  // a folder opens but never reads
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     auto bytes = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),

@@ -42,4 +42,9 @@ GuiMemory& gui_memory() {
     return *memory;
 }
 
+void probe_text(std::string_view text, ImVec2 pos, float size, ImU32 colour, ImFont* font) {
+    GuiMemory& memory = gui_memory();
+    if (memory.text_probe) memory.text_probe->push_back(DrawnText{std::string(text), pos, size, colour, font});
+}
+
 }  // namespace orvane

@@ -155,6 +155,7 @@ void paint_glyph_centered(ImDrawList* dl, ImFont* font, float size, unsigned cod
         const ImVec2 s = text_size(font, size, text);
         pos = ImVec2(centre.x - s.x / 2, centre.y - s.y / 2);
     }
+    probe_text(text, pos, size, to_imgui(colour), font);
     dl->AddText(font, size, pos, to_imgui(colour), text.data(), text.data() + text.size());
 }
 

@@ -22,6 +22,7 @@ void pointing_hand_if(const Response& r) {
 
 void paint_text(ImDrawList* dl, ImVec2 pos, Family family, float size, Rgba colour, std::string_view text) {
     if (colour.a == 0 || text.empty()) return;
+    probe_text(text, pos, size, to_imgui(colour), font_of(family));
     dl->AddText(font_of(family), size, pos, to_imgui(colour), text.data(), text.data() + text.size());
 }
 
@@ -53,6 +54,7 @@ RichText bold_text(std::string text, float size) { return RichText{std::move(tex
 void label(const RichText& text, Rgba colour) { label(text.text, text.size, colour, text.family); }
 
 void label(std::string_view text, float size, Rgba colour, Family family) {
+    probe_text(text, ImGui::GetCursorScreenPos(), size, to_imgui(colour), font_of(family));
     ImGui::PushFont(font_of(family), size);
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(colour));
     ImGui::TextUnformatted(text.data(), text.data() + text.size());

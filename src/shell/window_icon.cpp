@@ -100,26 +100,26 @@ std::vector<std::uint8_t> make_window_icon() {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(n) * n * 4, 0);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            float weight = 0, r = 0, gr = 0, b = 0;
+            // Weights are kept as alpha bytes (W * 255) so that the sums stay exact.
+            double weight = 0, r = 0, gr = 0, b = 0;
             for (int k = 0; k < 4; ++k) {
                 for (int i = 0; i < 4; ++i) {
                     const ImVec2 p(x + (i + 0.5f) / 4, y + (k + 0.5f) / 4);
                     if (auto s = sample_at(p, g)) {
-                        const float w = s->a / 255.0f;
-                        weight += w;
-                        r += w * s->r;
-                        gr += w * s->g;
-                        b += w * s->b;
+                        weight += s->a;
+                        r += s->a * static_cast<double>(s->r);
+                        gr += s->a * static_cast<double>(s->g);
+                        b += s->a * static_cast<double>(s->b);
                     }
                 }
             }
             if (weight == 0) continue;
             std::uint8_t* px = &pixels[(static_cast<std::size_t>(y) * n + x) * 4];
-            auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+            auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); };
             px[0] = byte(r / weight);
             px[1] = byte(gr / weight);
             px[2] = byte(b / weight);
-            px[3] = byte(weight / 16 * 255);
+            px[3] = byte(weight / 16);
         }
     }
     return pixels;
