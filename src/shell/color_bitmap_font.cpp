@@ -7,6 +7,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "shell/fonts.h"
+
 namespace orvane {
 
 namespace {
@@ -27,6 +29,7 @@ void destroy(Face* f) {
 }
 
 bool src_init(ImFontAtlas*, ImFontConfig* src) {
+    adopt_shared_font_data(src);
     auto* f = new Face();
     if (FT_Init_FreeType(&f->library) != 0 ||
         FT_New_Memory_Face(f->library, static_cast<const FT_Byte*>(src->FontData), src->FontDataSize, 0, &f->face) != 0) {

@@ -1,10 +1,14 @@
 #include "shell/fonts.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <mutex>
+#include <optional>
+
+#include <imgui_freetype.h>
 
 #include "shell/color_bitmap_font.h"
 
@@ -23,21 +27,31 @@ constexpr const char* face_imgui = "imgui-default";
 constexpr const char* face_icons = "phosphor";
 constexpr const char* face_emoji = "emoji";
 
-// Font files are read once per process and never freed: the atlas and every later atlas (tests
-// make many) point into these bytes.
-const std::vector<unsigned char>* read_whole_file(const std::string& path) {
+// Font files are mapped once per process and never unmapped: the atlas and every later atlas (tests
+// make many) point into these bytes. Mapping reads only the pages a glyph needs.
+struct MappedFile {
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+std::optional<MappedFile> map_whole_file(const std::string& path) {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<const std::vector<unsigned char>>> cache;
+    static std::map<std::string, MappedFile> cache;
     std::lock_guard lock(mutex);
-    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return nullptr;  // a folder opens but never reads
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    auto bytes = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                              std::istreambuf_iterator<char>());
-    if (in.bad() || bytes->empty()) return nullptr;
-    return (cache[path] = std::move(bytes)).get();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    void* data = MAP_FAILED;
+    // A folder opens but never reads; an empty file has nothing to map.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (data == MAP_FAILED) return std::nullopt;
+    MappedFile file{static_cast<const unsigned char*>(data), static_cast<std::size_t>(st.st_size)};
+    cache[path] = file;
+    return file;
 }
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -71,8 +85,8 @@ const FontSources& system_font_sources() {
 
 bool load_font_file(FontDefinitions& defs, const std::string& name, const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        if (const auto* bytes = read_whole_file(path)) {
-            defs.faces[name] = FontData{bytes->data(), bytes->size()};
+        if (const auto file = map_whole_file(path)) {
+            defs.faces[name] = FontData{file->bytes, file->size};
             return true;
         }
     }
@@ -129,6 +143,28 @@ FontDefinitions build_font_definitions(const FontSources& sources) {
 
 namespace {
 
+// The bytes of the face that install_font_definitions is adding right now (GUI thread only).
+const unsigned char* adding_font_data = nullptr;
+
+bool shared_freetype_src_init(ImFontAtlas* atlas, ImFontConfig* src) {
+    adopt_shared_font_data(src);
+    return ImGuiFreeType::GetFontLoader()->FontSrcInit(atlas, src);
+}
+
+// FreeType's loader, keeping one copy of each font file. It relies on the atlas's own FreeType loader
+// for the library, so it has no init or shutdown of its own.
+const ImFontLoader* shared_freetype_loader() {
+    static const ImFontLoader loader = [] {
+        ImFontLoader l = *ImGuiFreeType::GetFontLoader();
+        l.Name = "FreeType (shared data)";
+        l.LoaderInit = nullptr;
+        l.LoaderShutdown = nullptr;
+        l.FontSrcInit = shared_freetype_src_init;
+        return l;
+    }();
+    return &loader;
+}
+
 ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::string& family) {
     auto it = defs.families.find(family);
     if (it == defs.families.end()) return nullptr;
@@ -139,17 +175,20 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
         ImFontConfig cfg;
         cfg.MergeMode = font != nullptr;
         cfg.DstFont = font;
-        cfg.FontDataOwnedByAtlas = false;
+        // Marked as owned so that AddFont does not copy it; the loader takes the mark back at once.
+        cfg.FontDataOwnedByAtlas = true;
         cfg.SizePixels = 14.0f;  // one reference size, so merged faces keep their own scale
         ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s/%s", family.c_str(), face_name.c_str());
         ImFont* added = nullptr;
         if (face->second.builtin) {
             added = atlas->AddFontDefault(&cfg);
         } else {
-            if (face->second.color_bitmaps) cfg.FontLoader = color_bitmap_font_loader();
+            cfg.FontLoader = face->second.color_bitmaps ? color_bitmap_font_loader() : shared_freetype_loader();
             // ImGui takes a non-const pointer but, as it does not own the data, never writes to it.
+            adding_font_data = face->second.bytes;
             added = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(face->second.bytes),
                                                 static_cast<int>(face->second.size), cfg.SizePixels, &cfg);
+            adding_font_data = nullptr;
         }
         if (!font) font = added;
     }
@@ -157,6 +196,11 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
 }
 
 }  // namespace
+
+void adopt_shared_font_data(ImFontConfig* src) {
+    if (adding_font_data && src->FontData == adding_font_data) src->FontDataOwnedByAtlas = false;
+    adding_font_data = nullptr;
+}
 
 FontFamilies install_font_definitions(const FontDefinitions& defs) {
     ImGuiIO& io = ImGui::GetIO();

@@ -59,6 +59,11 @@ FontDefinitions build_font_definitions(const FontSources& sources);
 // default. The families are also kept in the context's memory.
 FontFamilies install_font_definitions(const FontDefinitions& defs);
 
+// ImGui 1.92 copies font data it does not own into every source that uses it. The window's faces are
+// therefore added marked as owned, and the loaders call this first to take the mark back, so each file
+// is held once and the atlas never frees it.
+void adopt_shared_font_data(ImFontConfig* src);
+
 enum class Family { Proportional, Monospace, Bold, Display, PhFill };
 // The family's font, falling back to the proportional family and then ImGui's default.
 ImFont* font_of(Family family);
