@@ -19,3 +19,9 @@ add_test(NAME gui_window.screenshots
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/screenshots $<TARGET_FILE:orvane-chatbox> ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(gui_window.screenshots PROPERTIES
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300 RUN_SERIAL FALSE)
+
+# Without a display the run loop cannot start: the program says why and ends with exit code 1.
+add_test(NAME gui.program_without_display
+  COMMAND bash -c "out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME=/nonexistent \"$0\" 2>&1); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && [[ $out == 'Error: '* ]]"
+          $<TARGET_FILE:orvane-chatbox>)
+set_tests_properties(gui.program_without_display PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)

@@ -16,6 +16,11 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 std::uint8_t trunc_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 Rgba opaque(Rgba c) { return Rgba{c.r, c.g, c.b, 255}; }
 
+// A key per kind of control and label; an empty label still gets a key of its own, never the window's.
+ImGuiID widget_id(const char* kind, std::string_view label_text) {
+    return ImHashStr(label_text.data(), label_text.size(), ImGui::GetID(kind));
+}
+
 void pointing_hand_if(const Response& r) {
     if (r.hovered && !ui_disabled()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 }
@@ -196,7 +201,7 @@ void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, uns
 }
 
 Response chip(const Theme& theme, bool selected, std::string_view label_text) {
-    const ImGuiID id = ImGui::GetID(label_text.data(), label_text.data() + label_text.size());
+    const ImGuiID id = widget_id("chip", label_text);
     const ImVec2 ts = text_size(font_of(Family::Proportional), 13, label_text);
     Response r = allocate_exact(ImVec2(ts.x + 26, 32), Sense::Click, id);
     const float s = animate_bool(derived_id(id, "selected"), selected, 0.2f);
@@ -259,7 +264,7 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
     const Family family = secondary ? Family::Proportional : Family::Bold;
     const ImVec2 ts = text_size(font_of(family), 13.5f, text);
     const float width = std::isnan(min_width) ? ts.x + 28 : std::max(ts.x + 28, min_width);
-    const ImGuiID id = ImGui::GetID(text.data(), text.data() + text.size());
+    const ImGuiID id = widget_id("pill", text);
     Response r = allocate_exact(ImVec2(width, 34), Sense::Click, id);
     const float h = animate_bool(derived_id(id, "hover"), r.hovered, 0.15f);
     const float p = animate_bool(derived_id(id, "held"), r.held, 0.08f);
@@ -285,7 +290,7 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
 
 Response icon_button(const Theme& theme, unsigned glyph, float side, bool enabled) {
     const std::string text = glyph_text(glyph);
-    const ImGuiID id = ImGui::GetID(text.c_str());
+    const ImGuiID id = widget_id("icon", text);
     Response r = allocate_exact(ImVec2(side, side), enabled ? Sense::Click : Sense::Hover, id);
     float h;
     Rgba colour;
