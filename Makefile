@@ -37,6 +37,9 @@ fuzz-build: setup
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j$(JOBS)
 
+run: build
+	build/orvane-chatbox
+
 fuzz: fuzz-build
 	bash scripts/run-fuzzers build-fuzz 300
 

@@ -1,0 +1,75 @@
+// One frame of the window built without a GPU (budget: under 1 ms).
+#include <benchmark/benchmark.h>
+
+#include "shell/app.h"
+#include "shell/motion.h"
+#include "shell/painters.h"
+#include "shell/widgets.h"
+#include "support/gui/gui_harness.h"
+
+namespace {
+
+using namespace orvane;
+
+// The application's own frame: background, accent and style, the page header.
+void BM_AppFrame(benchmark::State& state) {
+    test::GuiHarness gui;
+    auto app = App::create(CreationContext{});
+    if (!app) {
+        state.SkipWithError(app.error().c_str());
+        return;
+    }
+    for (auto _ : state) gui.bare_frame([&] { (*app)->update(); });
+}
+BENCHMARK(BM_AppFrame)->Unit(benchmark::kMicrosecond);
+
+// A page's worth of the widget kit: the logo, two cards of controls and the graphs, all animating.
+void BM_WidgetKitFrame(benchmark::State& state) {
+    test::GuiHarness gui;
+    const Theme theme = make_theme(accent_color(Accent::Blue));
+    bool toggles[6] = {true, false, true, false, true, false};
+    const std::vector<float> history = {0.2f, 0.3f, 0.25f, 0.5f, 0.45f, 0.6f, 0.4f, 0.35f, 0.5f, 0.55f};
+    auto page = [&] {
+        const double now = gui_now();
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        paint_logo(dl, ImRect(20, 20, 58, 70), theme.accent_color, now, 0.7f);
+        for (unsigned slot = 0; slot < 2; ++slot) {
+            ImGui::PushID(static_cast<int>(slot));
+            fade_in(now - 0.1, slot, [&](float) {
+                card_header(theme, 0xE2C2, "Now playing", "Artist — Title");
+                for (bool& t : toggles) {
+                    ImGui::PushID(&t);
+                    toggle_row(theme, t, "Typing indicator", "Shows the dots while you type");
+                    ImGui::PopID();
+                }
+                chip(theme, true, "Blue");
+                ImGui::SameLine();
+                chip(theme, false, "Orange");
+                badge("Synced", theme.green, true);
+                pill_button(theme, false, glyph_text(0xE3D0), "Start sending", 90);
+                divider(theme);
+            });
+            ImGui::PopID();
+        }
+        paint_progress_ring(dl, ImVec2(900, 100), 20, 0.6f, at_alpha(theme.green, 50), theme.green, 2.2f);
+        paint_progress_bar(dl, ImRect(900, 150, 1200, 156), 0.4f, theme.accent_color, theme.accent_light, true);
+        paint_equalizer(dl, ImRect(900, 200, 930, 230), now, 0.8f, theme.accent_color);
+        paint_sparkline(dl, ImRect(900, 250, 1100, 290), history, theme.green);
+        media_button(ImHashStr("play"), 1000, 400, 24, 0xE3D0, true);
+    };
+    gui.frame(page);  // glyphs are rasterised on first use
+    for (auto _ : state) gui.frame(page);
+}
+BENCHMARK(BM_WidgetKitFrame)->Unit(benchmark::kMicrosecond);
+
+// Start-up of the window's side: fonts, shared record, glow texture, socket.
+void BM_AppCreate(benchmark::State& state) {
+    test::GuiHarness gui(ImVec2(1340, 880), false);
+    for (auto _ : state) {
+        auto app = App::create(CreationContext{});
+        benchmark::DoNotOptimize(app);
+    }
+}
+BENCHMARK(BM_AppCreate)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// Per-window state kept inside the ImGui context: the animation records of the widget kit, the font
+// families, and the frame's repaint request. It is made on first use and freed with the context.
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <imgui.h>
+
+namespace orvane {
+
+struct TweenState {
+    double start = -100.0;  // GUI time the current run began
+    float from = 0.0f;      // value at that time
+    float to = 0.0f;        // target of the run
+};
+
+struct BoolAnimation {
+    float value = 0.0f;
+    double last_time = 0.0;
+};
+
+// The font families that start-up builds; any may be null before it has run.
+struct FontFamilies {
+    ImFont* proportional = nullptr;
+    ImFont* monospace = nullptr;
+    ImFont* bold = nullptr;
+    ImFont* display = nullptr;
+    ImFont* ph_fill = nullptr;
+};
+
+// One text the kit painted, as a test probe records it.
+struct DrawnText {
+    std::string text;
+    ImVec2 pos;
+    float size = 0;
+    ImU32 colour = 0;
+    ImFont* font = nullptr;
+};
+
+struct GuiMemory {
+    std::unordered_map<ImGuiID, TweenState> tweens;
+    std::unordered_map<ImGuiID, BoolAnimation> bools;
+    FontFamilies fonts;
+    // Seconds after which this frame asked to be followed by another; infinity when nothing asked.
+    double repaint_after = std::numeric_limits<double>::infinity();
+    // When set (by tests), every text the kit paints is recorded here.
+    std::vector<DrawnText>* text_probe = nullptr;
+};
+
+// Records a painted text when a probe is set.
+void probe_text(std::string_view text, ImVec2 pos, float size, ImU32 colour, ImFont* font);
+
+// The memory of the current ImGui context.
+GuiMemory& gui_memory();
+
+}  // namespace orvane

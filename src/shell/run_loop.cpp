@@ -1,0 +1,105 @@
+#include "shell/run_loop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include "shell/window_icon.h"
+
+namespace orvane {
+
+namespace {
+
+std::string last_glfw_error;
+
+void remember_glfw_error(int code, const char* description) {
+    last_glfw_error = "GLFW error " + std::to_string(code) + ": " + (description ? description : "");
+}
+
+Error window_error(const char* what) {
+    return make_error(std::string(what) + (last_glfw_error.empty() ? "" : " (" + last_glfw_error + ")"));
+}
+
+}  // namespace
+
+WindowOptions main_window_options() {
+    WindowOptions o;
+    o.title = "Orvane Chatbox";
+    o.width = 1340;
+    o.height = 880;
+    o.min_width = 1160;
+    o.min_height = 720;
+    o.icon_side = window_icon_side;
+    o.icon_rgba = make_window_icon();
+    return o;
+}
+
+Status run_native(const std::string& app_name, const WindowOptions& options, const AppCreator& creator) {
+    glfwSetErrorCallback(remember_glfw_error);
+    if (!glfwInit()) return window_error("cannot start GLFW");
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, app_name.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, app_name.c_str());
+    GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    if (!window) {
+        glfwTerminate();
+        return window_error("cannot open the window");
+    }
+    glfwSetWindowSizeLimits(window, options.min_width, options.min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    if (options.icon_side > 0 &&
+        options.icon_rgba.size() == static_cast<std::size_t>(options.icon_side) * options.icon_side * 4) {
+        std::vector<unsigned char> pixels(options.icon_rgba.begin(), options.icon_rgba.end());
+        GLFWimage icon{options.icon_side, options.icon_side, pixels.data()};
+        glfwSetWindowIcon(window, 1, &icon);
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the window persists no state of its own
+    io.LogFilename = nullptr;
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    auto created = creator(CreationContext{window, nullptr});
+    if (!created) return make_error(created.error());
+    std::unique_ptr<App> app = std::move(created.value());
+
+    const std::array<float, 4> clear = App::clear_color();
+    double wait = 0.0;
+    while (!glfwWindowShouldClose(window)) {
+        if (wait > 0.0 && std::isfinite(wait)) {
+            glfwWaitEventsTimeout(wait);
+        } else if (std::isfinite(wait)) {
+            glfwPollEvents();
+        } else {
+            glfwWaitEvents();
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+        app->update();
+        ImGui::Render();
+        int fb_w = 0, fb_h = 0;
+        glfwGetFramebufferSize(window, &fb_w, &fb_h);
+        glViewport(0, 0, fb_w, fb_h);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glfwSwapBuffers(window);
+        wait = app->repaint_after();
+    }
+    // The workers are detached and keep running: the caller ends the process without tearing down.
+    return ok_status();
+}
+
+}  // namespace orvane

@@ -1,0 +1,77 @@
+#pragma once
+// The widget kit's controls and text helpers, drawn on the current ImGui window. Each control takes
+// its colours from the frame's Theme; its animation state lives in the context (shell/motion.h).
+// Controls are keyed by their label (or the bound value's address); callers PushID around repeats.
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "shell/fonts.h"
+#include "shell/palette.h"
+
+namespace orvane {
+
+struct Response {
+    ImRect rect;
+    ImGuiID id = 0;
+    bool hovered = false;
+    bool clicked = false;
+    bool held = false;  // a pointer button pressed on it and not yet released
+    bool changed = false;
+};
+
+enum class Sense { Hover, Click };
+
+// Takes exactly `size` at the cursor. A click sense makes it focusable and clickable under `id`.
+Response allocate_exact(ImVec2 size, Sense sense, ImGuiID id);
+// Whether the current scope is disabled (ImGui::BeginDisabled).
+bool ui_disabled();
+
+// --- text ------------------------------------------------------------------------------------------
+
+struct RichText {
+    std::string text;
+    float size = 14.0f;
+    Family family = Family::Proportional;
+};
+RichText bold_text(std::string text, float size);
+// A label in the layout.
+void label(const RichText& text, Rgba colour);
+void label(std::string_view text, float size, Rgba colour, Family family = Family::Proportional);
+
+// Laid-out text ready to paint.
+struct Galley {
+    std::string text;
+    Family family = Family::Proportional;
+    float size = 14.0f;
+    Rgba colour;
+    float letter_spacing = 0.0f;
+    ImVec2 extent;  // width and line height
+};
+// One line cut with "…" where it does not fit in max(max_width, 10).
+Galley line_galley(std::string_view text, Family family, float size, Rgba colour, float max_width);
+// The text unwrapped, with extra space after every character.
+Galley nowrap_galley(std::string_view text, Family family, float size, Rgba colour, float letter_spacing);
+void paint_galley(ImDrawList* dl, ImVec2 top_left, const Galley& galley);
+
+// --- controls --------------------------------------------------------------------------------------
+
+Response toggle_switch(const Theme& theme, bool& value);
+Response toggle_row(const Theme& theme, bool& value, std::string_view title, std::string_view subtitle = {});
+void card_header(const Theme& theme, unsigned icon, std::string_view title, std::string_view subtitle = {});
+void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, unsigned glyph, bool selected);
+Response chip(const Theme& theme, bool selected, std::string_view label_text);
+Response badge(std::string_view text, Rgba colour, bool live);
+// halign 0 left, 1 centre, 2 right of the anchor; valign 0 top, 1 middle, 2 bottom.
+ImRect paint_badge(ImDrawList* dl, float x, float y, int halign, int valign, std::string_view text, Rgba colour,
+                   bool live);
+// `icon` is a glyph's UTF-8 (glyph_text) or empty; so may be `label_text`.
+Response pill_button(const Theme& theme, bool secondary, std::string_view icon, std::string_view label_text,
+                     float min_width);
+Response icon_button(const Theme& theme, unsigned glyph, float side, bool enabled);
+Response media_button(ImGuiID key, float cx, float cy, float radius, unsigned glyph, bool primary);
+void divider(const Theme& theme);
+
+}  // namespace orvane

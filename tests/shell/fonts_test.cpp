@@ -1,0 +1,150 @@
+#include "shell/fonts.h"
+
+#include <gtest/gtest.h>
+#include <imgui_stdlib.h>
+
+#include "shell/painters.h"
+#include "support/gui/gui_harness.h"
+#include "support/temp_dir.h"
+
+namespace orvane {
+namespace {
+
+// The glyph that `family` draws for `codepoint` at 14 pt, or null when it has none.
+const ImFontGlyph* glyph(Family family, char32_t codepoint) {
+    ImFontBaked* baked = font_of(family)->GetFontBaked(14.0f);
+    return baked->FindGlyphNoFallback(static_cast<ImWchar>(codepoint));
+}
+
+TEST(Fonts, EmojiCjkMathAndIconsRenderInTheProportionalFamily) {
+    test::GuiHarness gui;
+    struct Case {
+        const char* what;
+        char32_t codepoint;
+        bool coloured;
+    };
+    const Case cases[] = {
+        {"latin", U'A', false},
+        {"emoji", U'\U0001F600', true},
+        {"heart emoji", U'\U00002764', false},
+        {"japanese", U'\u65E5', false},
+        {"kana", U'\u3042', false},
+        {"korean", U'\uD55C', false},
+        {"mathematical bold A", U'\U0001D400', false},
+        {"mathematical bold small z", U'\U0001D433', false},
+        {"music note", U'\u266A', false},
+        {"regular icon (house)", U'\uE2C2', false},
+    };
+    gui.frame([&] {
+        for (const Case& c : cases) {
+            const ImFontGlyph* g = glyph(Family::Proportional, c.codepoint);
+            ASSERT_NE(g, nullptr) << c.what;
+            EXPECT_TRUE(g->Visible) << c.what;
+            EXPECT_GT(g->AdvanceX, 0.0f) << c.what;
+            if (c.coloured) {
+                EXPECT_TRUE(g->Colored) << c.what;
+            }
+        }
+        // Bold and display start with their own faces but reach the same fallbacks.
+        for (Family f : {Family::Bold, Family::Display, Family::Monospace}) {
+            EXPECT_NE(glyph(f, U'\U0001D400'), nullptr);
+            EXPECT_NE(glyph(f, U'\u65E5'), nullptr);
+        }
+        // The filled icons are their own family.
+        EXPECT_NE(glyph(Family::PhFill, U'\uE210'), nullptr);
+        EXPECT_EQ(glyph(Family::PhFill, U'A'), nullptr);
+    });
+    EXPECT_NE(font_of(Family::Bold), font_of(Family::Proportional));
+    EXPECT_EQ(ImGui::GetIO().FontDefault, font_of(Family::Proportional));
+}
+
+TEST(Fonts, TextFieldKeepsWideCharactersWhenEdited) {
+    test::GuiHarness gui;
+    std::string text = "Hi 😀 𝐁𝐨𝐥𝐝 日本語 한국어";
+    const std::string original = text;
+    bool focus = true;
+    auto body = [&] {
+        if (focus) ImGui::SetKeyboardFocusHere();
+        focus = false;
+        ImGui::InputText("##field", &text);
+    };
+    gui.frame(body);
+    gui.frame(body);
+    gui.key(ImGuiKey_End, true);
+    gui.frame(body);
+    gui.key(ImGuiKey_End, false);
+    gui.type("!");
+    gui.frame(body);
+    gui.frame(body);
+    EXPECT_EQ(text, original + "!");
+    // Backspace removes whole characters, never half of one.
+    auto backspace = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            gui.key(ImGuiKey_Backspace, true);
+            gui.frame(body);
+            gui.key(ImGuiKey_Backspace, false);
+            gui.frame(body);
+        }
+    };
+    backspace(4);
+    EXPECT_EQ(text, "Hi 😀 𝐁𝐨𝐥𝐝 日本語 ");
+    gui.type("🎵𝐳");
+    gui.frame(body);
+    gui.frame(body);
+    EXPECT_EQ(text, "Hi 😀 𝐁𝐨𝐥𝐝 日本語 🎵𝐳");
+    backspace(1);
+    EXPECT_EQ(text, "Hi 😀 𝐁𝐨𝐥𝐝 日本語 🎵");
+}
+
+TEST(Fonts, CandidatesAreTriedInOrder) {
+    test::TempDir dir;
+    const std::string inter = system_font_sources().ui_bold.front();
+    test::write_file(dir / "second.ttf", test::read_file(inter));
+    FontDefinitions defs;
+    EXPECT_FALSE(load_font_file(defs, "none", {}));
+    EXPECT_FALSE(load_font_file(defs, "missing", {(dir / "nope.ttf").string(), dir.path().string()}));
+    EXPECT_TRUE(load_font_file(defs, "ui-semi", {(dir / "nope.ttf").string(), (dir / "second.ttf").string()}));
+    EXPECT_TRUE(load_font_file(defs, "ui-bold", {(dir / "second.ttf").string(), (dir / "nope.ttf").string()}));
+    EXPECT_EQ(defs.faces.count("none"), 0u);
+    EXPECT_EQ(defs.faces.count("missing"), 0u);
+    // Both names load from the one file that exists.
+    EXPECT_EQ(defs.faces.at("ui-semi").bytes, defs.faces.at("ui-bold").bytes);
+
+    const std::vector<std::string> loaded = load_fallback_fonts(
+        defs, {{"symbols", {(dir / "nope.ttf").string()}}, {"math", {(dir / "second.ttf").string()}}});
+    EXPECT_EQ(loaded, std::vector<std::string>{"math"});
+}
+
+TEST(Fonts, WithoutSystemFilesTheFamiliesFallBackToTheDefaults) {
+    FontSources none;
+    none.ui = none.ui_semi = none.ui_bold = none.emoji = {"/nonexistent/font.ttf"};
+    none.fallbacks = {{"symbols", {"/nonexistent/a.ttf"}}, {"jp", {}}};
+    const FontDefinitions defs = build_font_definitions(none);
+    EXPECT_EQ(defs.families.at(family_bold), defs.families.at(family_proportional));
+    EXPECT_EQ(defs.families.at(family_display), defs.families.at(family_proportional));
+    EXPECT_EQ(defs.families.at(family_proportional), (std::vector<std::string>{"imgui-default", "phosphor"}));
+    EXPECT_EQ(defs.families.at(family_ph_fill), std::vector<std::string>{"ph-fill"});
+
+    test::GuiHarness gui(ImVec2(800, 600), false);
+    install_font_definitions(defs);
+    gui.frame([] { ImGui::TextUnformatted("Still drawn"); });
+    EXPECT_NE(glyph(Family::Proportional, U'\uE2C2'), nullptr);  // icons are built in
+    EXPECT_NE(glyph(Family::Display, U'A'), nullptr);
+}
+
+TEST(Fonts, FullFamilyOrder) {
+    const FontDefinitions defs = build_font_definitions(system_font_sources());
+    const std::vector<std::string> proportional = {"ui", "imgui-default", "phosphor", "emoji", "symbols",
+                                                   "symbols2", "math", "jp", "kr"};
+    EXPECT_EQ(defs.families.at(family_proportional), proportional);
+    std::vector<std::string> bold = {"ui-semi"};
+    bold.insert(bold.end(), proportional.begin(), proportional.end());
+    EXPECT_EQ(defs.families.at(family_bold), bold);
+    EXPECT_EQ(defs.families.at(family_display).front(), "ui-bold");
+    EXPECT_EQ(defs.families.at(family_monospace),
+              (std::vector<std::string>{"imgui-default", "phosphor", "emoji", "symbols", "symbols2", "math", "jp",
+                                        "kr"}));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,117 @@
+#include "shell/app.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "shell/fonts.h"
+#include "shell/motion.h"
+#include "support/gui/gui_harness.h"
+
+namespace orvane {
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(StartPage, WholeExactKeywordsOnly) {
+    struct Case {
+        const char* value;  // null: unset
+        Page page;
+    };
+    const Case cases[] = {
+        {nullptr, Page::Home},          {"", Page::Home},
+        {"home", Page::Home},           {"lyrics", Page::Lyrics},
+        {"modules", Page::Modules},     {"messages", Page::Messages},
+        {"avatars", Page::Avatars},     {"avatar", Page::AvatarSize},
+        {"settings", Page::Settings},   {"Lyrics", Page::Home},
+        {" lyrics", Page::Home},        {"lyrics ", Page::Home},
+        {"settings\xff", Page::Home},   {"\xc3(", Page::Home},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env("ORVANE_PAGE", c.value);
+        EXPECT_EQ(start_page_from_env(), c.page) << (c.value ? c.value : "(unset)");
+    }
+}
+
+TEST(StartUp, WindowOptionsAndClearColour) {
+    EXPECT_EQ(App::clear_color()[0], 8.0f / 255.0f);
+    EXPECT_EQ(App::clear_color()[2], 8.0f / 255.0f);
+    EXPECT_EQ(App::clear_color()[3], 180.0f / 255.0f);
+    EXPECT_EQ(spawn_failure("media watcher", "no threads"), "spawn media watcher: no threads");
+}
+
+class AppStart : public ::testing::Test {
+protected:
+    test::GuiHarness gui{ImVec2(1340, 880), false};
+};
+
+TEST_F(AppStart, BuildsEverythingInOrder) {
+    ScopedEnv env("ORVANE_PAGE", "avatar");
+    auto created = App::create(CreationContext{});
+    ASSERT_TRUE(created) << created.error();
+    App& app = **created;
+    EXPECT_EQ(app.page(), Page::AvatarSize);
+    EXPECT_NE(font_of(Family::Display), font_of(Family::Proportional));  // the fonts are installed
+    {
+        auto shared = app.shared()->lock();
+        EXPECT_EQ(shared->status_text, "Stopped");
+        EXPECT_EQ(shared->listening, ListenState::CannotCheck);
+        EXPECT_FALSE(shared->sending);
+        EXPECT_EQ(shared->config, config_defaults());
+    }
+    EXPECT_TRUE(app.has_socket());
+    EXPECT_EQ(app.glow_texture().name(), "glow");
+    EXPECT_FALSE(app.style_cache().style_accent().has_value());  // the first frame builds the style
+}
+
+TEST_F(AppStart, FrameShowsThePageTitleAndRebuildsStyleOnlyWhileTheAccentMoves) {
+    ScopedEnv env("ORVANE_PAGE", "settings");
+    auto created = App::create(CreationContext{});
+    ASSERT_TRUE(created);
+    App& app = **created;
+    auto frame = [&] { gui.bare_frame([&] { app.update(); }, 1.0 / 60); };
+    frame();
+    const DrawnText* title = gui.find_text("Settings");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font, font_of(Family::Display));
+    EXPECT_EQ(title->size, 28.0f);
+    ASSERT_NE(gui.find_text("Connection and appearance."), nullptr);
+    EXPECT_EQ(app.style_cache().style_accent(), accent_color(Accent::Blue));
+    EXPECT_LE(app.repaint_after(), 0.25);
+
+    app.shared()->lock()->config.accent = Accent::Orange;
+    std::vector<Rgba> seen;
+    for (int i = 0; i < 60; ++i) {  // one second: the crossfade takes 0.7 s
+        frame();
+        seen.push_back(*app.style_cache().style_accent());
+    }
+    EXPECT_EQ(seen.back(), accent_color(Accent::Orange));
+    EXPECT_NE(seen[10], accent_color(Accent::Blue));
+    EXPECT_NE(seen[10], accent_color(Accent::Orange));
+    EXPECT_EQ(seen[50], seen.back());  // settled before 0.85 s
+    EXPECT_EQ(app.theme().accent_color, accent_color(Accent::Orange));
+}
+
+}  // namespace
+}  // namespace orvane

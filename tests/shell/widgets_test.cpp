@@ -1,0 +1,216 @@
+#include "shell/widgets.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/text.h"
+#include "shell/motion.h"
+#include "shell/painters.h"
+#include "support/gui/gui_harness.h"
+
+namespace orvane {
+namespace {
+
+class Widgets : public ::testing::Test {
+protected:
+    test::GuiHarness gui;
+    Theme theme = make_theme(accent_color(Accent::Blue));
+};
+
+TEST_F(Widgets, SwitchFlipsOnClickAndReportsTheChange) {
+    bool value = false;
+    Response r;
+    auto body = [&] { r = toggle_switch(theme, value); };
+    gui.frame(body);
+    EXPECT_FLOAT_EQ(r.rect.GetWidth(), 42);
+    EXPECT_FLOAT_EQ(r.rect.GetHeight(), 24);
+    const ImVec2 centre = r.rect.GetCenter();
+    gui.move_mouse(centre);
+    gui.frame(body);
+    gui.press(centre);
+    gui.frame(body);
+    EXPECT_FALSE(value);  // a click completes on release
+    gui.release();
+    gui.frame(body);
+    EXPECT_TRUE(value);
+    EXPECT_TRUE(r.changed);
+    gui.frame(body);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(requested_repaint_after(), 0.0);  // the knob is still travelling
+    for (int i = 0; i < 30; ++i) gui.frame(body);
+    EXPECT_TRUE(std::isinf(requested_repaint_after()));  // settled: no more frames asked for
+}
+
+TEST_F(Widgets, DisabledSwitchRowDimsAndIgnoresClicks) {
+    bool value = true;
+    Response r;
+    auto body = [&] {
+        ImGui::BeginDisabled();
+        r = toggle_row(theme, value, "Typing indicator", "Shows the dots while you type");
+        ImGui::EndDisabled();
+    };
+    gui.frame(body);
+    const DrawnText* title = gui.find_text("Typing indicator");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->colour, to_imgui(theme.text_faint));
+    EXPECT_EQ(title->size, 14.0f);
+    ASSERT_NE(gui.find_text("Shows the dots while you type"), nullptr);
+    gui.click(r.rect.GetCenter(), body);
+    EXPECT_TRUE(value);
+    // The grey knob and the surface overlay mark it as disabled.
+    EXPECT_GT(gui.count_vertices(to_imgui(rgb(150, 150, 160))), 0);
+    EXPECT_GT(gui.count_vertices(to_imgui(at_alpha(theme.surface, 150))), 0);
+    // The switch sits at the row's right edge.
+    EXPECT_NEAR(r.rect.Max.x, ImGui::GetIO().DisplaySize.x - ImGui::GetStyle().WindowPadding.x, 1.0f);
+}
+
+TEST_F(Widgets, SizesOfChipsBadgesPillsAndDividers) {
+    Response empty_chip, send, wide, badge_r, live_badge, divider_row;
+    float send_text = 0;
+    gui.frame([&] {
+        empty_chip = chip(theme, false, "");
+        send = pill_button(theme, false, "", "Send", 90);
+        wide = pill_button(theme, true, glyph_text(0xE0F2), "Send it to every chatbox", 90);
+        badge_r = badge("Synced", theme.green, false);
+        live_badge = badge("Synced", theme.green, true);
+        const ImVec2 before = ImGui::GetCursorScreenPos();
+        divider(theme);
+        divider_row = Response{ImRect(before, ImVec2(before.x, ImGui::GetCursorScreenPos().y))};
+        send_text = text_size(font_of(Family::Bold), 13.5f, "Send").x;
+    });
+    EXPECT_FLOAT_EQ(empty_chip.rect.GetWidth(), 26);
+    EXPECT_FLOAT_EQ(empty_chip.rect.GetHeight(), 32);
+    ASSERT_LT(send_text + 28, 90);
+    EXPECT_FLOAT_EQ(send.rect.GetWidth(), 90);
+    EXPECT_FLOAT_EQ(send.rect.GetHeight(), 34);
+    EXPECT_GT(wide.rect.GetWidth(), 90);
+    EXPECT_FLOAT_EQ(live_badge.rect.GetWidth() - badge_r.rect.GetWidth(), 14);
+    EXPECT_FLOAT_EQ(badge_r.rect.GetHeight(), 24);
+    EXPECT_FLOAT_EQ(divider_row.rect.GetHeight(), 13 + ImGui::GetStyle().ItemSpacing.y);
+    // The pill's text joins icon and label with two blanks.
+    EXPECT_NE(gui.find_text(glyph_text(0xE0F2) + "  Send it to every chatbox"), nullptr);
+}
+
+TEST_F(Widgets, PillWithNanMinimumUsesItsTextWidth) {
+    Response r;
+    float text = 0;
+    gui.frame([&] {
+        r = pill_button(theme, true, "", "Go", NAN);
+        text = text_size(font_of(Family::Proportional), 13.5f, "Go").x;
+    });
+    EXPECT_FLOAT_EQ(r.rect.GetWidth(), text + 28);
+}
+
+TEST_F(Widgets, BadgeAnchorsByAlignment) {
+    ImRect left, centre, right;
+    gui.frame([&] {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        left = paint_badge(dl, 400, 300, 0, 0, "Live", theme.green, false);
+        centre = paint_badge(dl, 400, 300, 1, 1, "Live", theme.green, false);
+        right = paint_badge(dl, 400, 300, 2, 2, "Live", theme.green, false);
+    });
+    const float w = left.GetWidth();
+    EXPECT_FLOAT_EQ(left.Min.x, 400);
+    EXPECT_FLOAT_EQ(left.Min.y, 300);
+    EXPECT_FLOAT_EQ(centre.Min.x, 400 - w / 2);
+    EXPECT_FLOAT_EQ(centre.Min.y, 288);
+    EXPECT_FLOAT_EQ(right.Min.x, 400 - w);
+    EXPECT_FLOAT_EQ(right.Min.y, 276);
+}
+
+TEST_F(Widgets, LiveBadgeRingGrowsAndFadesOncePerCycle) {
+    // At T = now * 0.9 with fractional part f, the ring has radius 3 + 7.8 f and alpha (1 - f) * 90.
+    gui.frame([] {}, 1.0 / 0.9 * 10 + 0.25 / 0.9 - ImGui::GetTime());  // f = 0.25
+    gui.frame([&] { paint_badge(ImGui::GetWindowDrawList(), 100, 100, 0, 0, "On", theme.green, true); }, 1e-6);
+    const ImRect ring = gui.bounds_of_colour(to_imgui(at_alpha(theme.green, 67)));
+    ASSERT_TRUE(ring.Min.x < ring.Max.x);
+    EXPECT_NEAR(ring.GetWidth() / 2, 3 + 7.8f * 0.25f, 0.6f);
+    EXPECT_NEAR(ring.GetCenter().x, 113, 0.1f);
+}
+
+TEST_F(Widgets, ChipHighlightsWhenSelected) {
+    bool selected = false;
+    auto body = [&] { chip(theme, selected, "Blue"); };
+    gui.frame(body);
+    EXPECT_EQ(gui.find_text("Blue")->colour, to_imgui(theme.text_dim));
+    selected = true;
+    for (int i = 0; i < 20; ++i) gui.frame(body);  // 0.2 s selection animation
+    EXPECT_EQ(gui.find_text("Blue")->colour, to_imgui(theme.text_main));
+    EXPECT_GT(gui.count_vertices(to_imgui(at_alpha(theme.accent_color, 45))), 0);
+}
+
+TEST_F(Widgets, IconAndMediaButtonsClickOnlyWhenEnabled) {
+    bool enabled = false;
+    Response icon, media;
+    auto body = [&] {
+        icon = icon_button(theme, 0xE4A6, 30, enabled);
+        media = media_button(ImHashStr("play"), 300, 300, 22, 0xE3D0, true);
+    };
+    gui.frame(body);
+    EXPECT_FLOAT_EQ(icon.rect.GetWidth(), 30);
+    gui.click(icon.rect.GetCenter(), body);
+    EXPECT_FALSE(icon.clicked);
+    EXPECT_EQ(gui.find_text(glyph_text(0xE4A6))->colour, to_imgui(at_alpha(theme.text_faint, 90)));
+    enabled = true;
+    bool icon_clicked = false, media_clicked = false;
+    auto watch = [&] {
+        body();
+        icon_clicked |= icon.clicked;
+        media_clicked |= media.clicked;
+    };
+    gui.click(icon.rect.GetCenter(), watch);
+    EXPECT_TRUE(icon_clicked);
+    EXPECT_FALSE(media_clicked);
+    gui.click(ImVec2(300, 300), watch);
+    EXPECT_TRUE(media_clicked);
+    EXPECT_FLOAT_EQ(media.rect.GetWidth(), 44);
+    const DrawnText* glyph = gui.find_text(glyph_text(0xE3D0));
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->font, font_of(Family::PhFill));
+    EXPECT_EQ(glyph->colour, IM_COL32(14, 14, 18, 255));
+}
+
+TEST_F(Widgets, LineGalleyCutsWithAnEllipsis) {
+    Galley short_one, long_one, tiny;
+    gui.frame([&] {
+        short_one = line_galley("Hello", Family::Proportional, 12, theme.text_dim, 200);
+        long_one = line_galley("A line far too long to fit in a narrow card at all", Family::Proportional, 12,
+                               theme.text_dim, 100);
+        tiny = line_galley("日本語のテキスト", Family::Proportional, 12, theme.text_dim, 0);
+    });
+    EXPECT_EQ(short_one.text, "Hello");
+    EXPECT_LE(long_one.extent.x, 100);
+    EXPECT_EQ(long_one.text.substr(long_one.text.size() - 3), "\u2026");
+    EXPECT_EQ(long_one.text.rfind("A line", 0), 0u);
+    EXPECT_LE(tiny.extent.x, 10.5f);  // at least 10 wide, cut at character boundaries
+    EXPECT_EQ(decode_lossy(tiny.text), tiny.text);
+}
+
+TEST_F(Widgets, SpacedCaptionAddsLetterSpacingPerCharacter) {
+    Galley plain, spaced;
+    gui.frame([&] {
+        plain = nowrap_galley("MENU", Family::Bold, 10.5f, theme.text_faint, 0);
+        spaced = nowrap_galley("MENU", Family::Bold, 10.5f, theme.text_faint, 1.6f);
+        paint_galley(ImGui::GetWindowDrawList(), ImVec2(10, 10), spaced);
+    });
+    EXPECT_NEAR(spaced.extent.x - plain.extent.x, 4 * 1.6f, 1e-3);
+    EXPECT_NE(gui.find_text("M"), nullptr);
+    EXPECT_NE(gui.find_text("U"), nullptr);
+}
+
+TEST_F(Widgets, CardHeaderShowsTileTitleAndSubtitle) {
+    gui.frame([&] { card_header(theme, 0xE2C2, "Now playing", "From your media player"); });
+    const DrawnText* title = gui.find_text("Now playing");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font, font_of(Family::Bold));
+    EXPECT_EQ(title->size, 15.0f);
+    EXPECT_EQ(gui.find_text("From your media player")->colour, to_imgui(theme.text_dim));
+    const DrawnText* icon = gui.find_text(glyph_text(0xE2C2));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->colour, to_imgui(theme.accent_light));
+    EXPECT_GT(title->pos.x, icon->pos.x + 20);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,54 @@
+#pragma once
+// Dear ImGui without a GPU: a context whose font atlas is built on the CPU and whose textures are
+// "uploaded" by marking them done. Tests drive the GUI clock and the input frame by frame and look at
+// what was drawn: the texts the kit painted and the vertices in the draw lists.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "shell/gui_memory.h"
+
+namespace orvane::test {
+
+class GuiHarness {
+public:
+    // fonts: install the window's font families (system faces and the built-in icons).
+    explicit GuiHarness(ImVec2 display = ImVec2(1340, 880), bool fonts = true);
+    ~GuiHarness();
+    GuiHarness(const GuiHarness&) = delete;
+    GuiHarness& operator=(const GuiHarness&) = delete;
+
+    // One frame lasting `dt` seconds before it: NewFrame, a full-size window running `body`, Render.
+    void frame(const std::function<void()>& body, double dt = 1.0 / 60.0);
+    // The same without the window around `body`.
+    void bare_frame(const std::function<void()>& body, double dt = 1.0 / 60.0);
+    double now() const { return ImGui::GetTime(); }
+
+    // Input, applied at the next frame.
+    void move_mouse(ImVec2 pos);
+    void press(ImVec2 pos);    // moves there and presses the primary button
+    void release();
+    void key(ImGuiKey key, bool down);
+    void type(const std::string& utf8);
+    // Hovers pos for a frame, presses there in the next and releases in the one after, each running
+    // body. (ImGui takes a press only on an item that was hovered in the frame before.)
+    void click(ImVec2 pos, const std::function<void()>& body);
+
+    // Texts the kit painted during the last frame.
+    const std::vector<DrawnText>& texts() const { return texts_; }
+    const DrawnText* find_text(const std::string& text) const;
+    // The draw data of the last frame, and the bounding box of its vertices in this colour.
+    ImDrawData* draw_data() const { return ImGui::GetDrawData(); }
+    ImRect bounds_of_colour(ImU32 colour) const;
+    int count_vertices(ImU32 colour) const;
+
+private:
+    void finish_frame();
+    ImGuiContext* context_ = nullptr;
+    std::vector<DrawnText> texts_;
+};
+
+}  // namespace orvane::test
