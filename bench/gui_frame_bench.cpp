@@ -1,6 +1,8 @@
 // One frame of the window built without a GPU (budget: under 1 ms).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "shell/app.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
@@ -11,10 +13,17 @@ namespace {
 
 using namespace orvane;
 
+// Settings from a file of the benchmark's own (which does not exist: the defaults).
+CreationContext bench_context() {
+    CreationContext cc;
+    cc.settings_path = std::filesystem::temp_directory_path() / "orvane-bench-none" / "config-v3.json";
+    return cc;
+}
+
 // The application's own frame: background, accent and style, the page header.
 void BM_AppFrame(benchmark::State& state) {
     test::GuiHarness gui;
-    auto app = App::create(CreationContext{});
+    auto app = App::create(bench_context());
     if (!app) {
         state.SkipWithError(app.error().c_str());
         return;
@@ -66,7 +75,7 @@ BENCHMARK(BM_WidgetKitFrame)->Unit(benchmark::kMicrosecond);
 void BM_AppCreate(benchmark::State& state) {
     test::GuiHarness gui(ImVec2(1340, 880), false);
     for (auto _ : state) {
-        auto app = App::create(CreationContext{});
+        auto app = App::create(bench_context());
         benchmark::DoNotOptimize(app);
     }
 }

@@ -39,8 +39,8 @@ void App::update() {
 
     const bool focused = window_ && glfwGetWindowAttrib(window_, GLFW_FOCUSED);
     bool playing = false;
-    if (media_state_) {
-        auto media = media_state_->lock();
+    if (workers_.media) {
+        auto media = workers_.media->lock();
         playing = media->snapshot && media->snapshot->playing;
     }
     request_repaint(focused || playing ? 0.016 : 0.25);

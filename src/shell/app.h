@@ -2,6 +2,7 @@
 // The one application object: built once by App::create on the GUI thread, then driven frame by frame
 // by the run loop.
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ namespace orvane {
 struct CreationContext {
     GLFWwindow* window = nullptr;  // null when the GUI runs without a native window (tests)
     const Clock* clock = nullptr;  // the real clock when null
+    std::optional<std::filesystem::path> settings_path;  // the user's settings file when empty
 };
 
 class App {
@@ -52,13 +54,13 @@ private:
     const Clock* clock_ = nullptr;
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<UserTexture> glow_texture_;
-    MediaCommandSender media_commands_;
+    CookieProtection protection_;
+    std::filesystem::path settings_path_;
     Config saved_config_;
     std::shared_ptr<SharedRecord> shared_;
-    std::shared_ptr<Guarded<MediaState>> media_state_;
-    std::shared_ptr<Guarded<LyricsState>> lyrics_state_;
-    std::shared_ptr<Guarded<SysStats>> sys_stats_;
-    std::unique_ptr<WindowSocket> socket_;
+    Workers workers_;
+    std::shared_ptr<AvatarOscRecord> avatar_osc_;
+    std::unique_ptr<UdpSocket> socket_;
     double page_since_ = 0.0;
     StyleCache style_cache_;
     Theme theme_ = make_theme(accent_color(Accent::Blue));

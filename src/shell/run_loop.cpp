@@ -70,7 +70,9 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
-    auto created = creator(CreationContext{window, nullptr});
+    CreationContext context;
+    context.window = window;
+    auto created = creator(context);
     if (!created) return make_error(created.error());
     std::unique_ptr<App> app = std::move(created.value());
 

@@ -1,88 +1,69 @@
 #include "shell/startup.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cstring>
-
 #include "shell/app.h"
 #include "shell/fonts.h"
+#include "engine/sender.h"
+#include "engine/settings_file.h"
+#include "platform/secret_key.h"
+#include "sources/lyrics_worker.h"
+#include "sources/media_watcher.h"
+#include "sources/sysmon.h"
 
 namespace orvane {
 
-Config load_settings() {
-    // The settings file comes with its own module; until then every start uses the defaults.
-    return config_defaults();
+Config load_settings(const CookieProtection& protection, const std::filesystem::path& path) {
+    return load_config(protection, path);
 }
 
 std::shared_ptr<SharedRecord> build_shared(const Config& config, const Clock& clock) {
     return std::make_shared<SharedRecord>(make_shared_state(config, clock.now()));
 }
 
-Result<MediaWatcher> start_media_watcher(const Clock&) {
-    // Placeholder until the media watcher lands: nothing plays, commands go nowhere.
-    return MediaWatcher{std::make_shared<Guarded<MediaState>>(), [](MediaCommand) {}};
-}
-
-Result<std::shared_ptr<Guarded<LyricsState>>> start_lyrics_worker(const std::shared_ptr<SharedRecord>&,
-                                                                  const std::shared_ptr<Guarded<MediaState>>&,
-                                                                  const Clock&) {
-    // Placeholder until the lyrics worker lands.
-    return std::make_shared<Guarded<LyricsState>>();
-}
-
-Result<std::shared_ptr<Guarded<SysStats>>> start_system_monitor(const Clock&) {
-    // Placeholder until the system monitor lands.
-    return std::make_shared<Guarded<SysStats>>();
-}
-
-Status start_sender(const std::shared_ptr<SharedRecord>&, const std::shared_ptr<Guarded<MediaState>>&,
-                    const std::shared_ptr<Guarded<LyricsState>>&, const std::shared_ptr<Guarded<SysStats>>&,
-                    const Clock&) {
-    // Placeholder until the chatbox sender lands.
-    return ok_status();
-}
-
-Status start_avatar_catalog() {
-    // Placeholder until the avatar catalog lands.
-    return ok_status();
-}
-
-void start_vrc_session(const std::string&) {
-    // Placeholder until the VRChat session lands.
-}
-
-Status start_avatar_sharing(const std::shared_ptr<SharedRecord>&) {
-    // Placeholder until avatar sharing lands.
-    return ok_status();
-}
-
-Status start_osc_listener() {
-    // Placeholder until the OSC listener lands.
-    return ok_status();
-}
-
-WindowSocket::~WindowSocket() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::unique_ptr<WindowSocket> bind_window_socket() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_addr.s_addr = htonl(INADDR_ANY);
-    any.sin_port = 0;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<WindowSocket>(fd);
-}
-
 std::string spawn_failure(const char* worker, const std::string& error) {
-    return std::string("spawn ") + worker + ": " + error;
+    const std::string message = std::string("spawn ") + worker;
+    if (error.rfind(message, 0) == 0) return error;  // the worker already said it
+    return error.empty() ? message : message + ": " + error;
+}
+
+Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
+                              const Clock& clock) {
+    Workers w;
+    auto media = spawn_media_watcher(nullptr, clock);
+    if (!media) return make_error(spawn_failure("media watcher", media.error()));
+    w.media = media->state;
+    w.media_commands = media->commands;
+    auto lyrics = spawn_lyrics_worker(shared, w.media, {}, clock);
+    if (!lyrics) return make_error(spawn_failure("lyrics worker", lyrics.error()));
+    w.lyrics = *lyrics;
+    SysmonOptions sysmon;
+    sysmon.clock = &clock;
+    auto stats = spawn_sysmon(sysmon);
+    if (!stats) return make_error(spawn_failure("sysmon", stats.error()));
+    w.stats = *stats;
+    if (auto sent = spawn_sender(shared, w.media, w.lyrics, w.stats, clock); !sent) {
+        return make_error(spawn_failure("sender", sent.error()));
+    }
+    auto catalog = spawn_avatar_catalog(vrchat_newest_log(), clock);
+    if (!catalog) return make_error(spawn_failure("avatar catalog", catalog.error()));
+    w.catalog = *catalog;
+    // The session checks a saved cookie on "vrc-check"; a check that cannot start is skipped.
+    w.session = VrcSession::create(saved_cookie, std::make_shared<VrcApi>(make_vrc_http_transport(), clock));
+    auto share = spawn_avatar_share(shared, w.catalog, w.session, make_index_http_poster(), clock);
+    if (!share) return make_error(spawn_failure("avatar share", share.error()));
+    w.share = *share;
+    return w;
+}
+
+Result<std::shared_ptr<AvatarOscRecord>> start_osc_listener(const Clock& clock) {
+    auto listener = spawn_osc_listener(osc_listen_port, clock);
+    if (!listener) return make_error(spawn_failure("osc listener", listener.error()));
+    return *listener;
+}
+
+std::unique_ptr<UdpSocket> bind_window_socket() {
+    auto socket = UdpSocket::bind("0.0.0.0:0");
+    if (!socket) return nullptr;
+    return std::make_unique<UdpSocket>(std::move(*socket));
 }
 
 namespace {
@@ -102,43 +83,28 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     install_font_definitions(build_font_definitions(system_font_sources()));
     // 3. Title bar.
     darken_title_bar(cc.window);
-    // 4-5. Settings, and the saved login cookie for the session.
-    const Config config = load_settings();
-    const std::string saved_cookie = config.vrc_cookie;
+    // 4-5. Settings, and the saved login cookie for the session. The keyring's key is fetched once
+    // here and kept for every later save.
+    app->protection_ = open_cookie_protection();
+    app->settings_path_ = cc.settings_path ? *cc.settings_path : config_path();
+    const Config config = load_settings(app->protection_, app->settings_path_);
     // 6. The shared record.
     app->shared_ = build_shared(config, clock);
     // 7-12. The workers, each once.
-    auto media = start_media_watcher(clock);
-    if (!media) return make_error(spawn_failure("media watcher", media.error()));
-    auto lyrics = start_lyrics_worker(app->shared_, media->state, clock);
-    if (!lyrics) return make_error(spawn_failure("lyrics worker", lyrics.error()));
-    auto stats = start_system_monitor(clock);
-    if (!stats) return make_error(spawn_failure("system monitor", stats.error()));
-    if (auto sent = start_sender(app->shared_, media->state, *lyrics, *stats, clock); !sent) {
-        return make_error(spawn_failure("sender", sent.error()));
-    }
-    if (auto catalog = start_avatar_catalog(); !catalog) {
-        return make_error(spawn_failure("avatar catalog", catalog.error()));
-    }
-    start_vrc_session(saved_cookie);
-    if (auto sharing = start_avatar_sharing(app->shared_); !sharing) {
-        return make_error(spawn_failure("avatar sharing", sharing.error()));
-    }
+    auto workers = start_workers(app->shared_, config.vrc_cookie, clock);
+    if (!workers) return make_error(workers.error());
+    app->workers_ = std::move(*workers);
     // 13. The start page.
     app->page_ = start_page_from_env();
     // 14. The glow texture.
     app->glow_texture_ = make_glow_texture();
     // 15. The OSC listener.
-    if (auto listener = start_osc_listener(); !listener) {
-        return make_error(spawn_failure("OSC listener", listener.error()));
-    }
+    auto listener = start_osc_listener(clock);
+    if (!listener) return make_error(listener.error());
+    app->avatar_osc_ = *listener;
     // 16. The window's own UDP socket; none when it cannot be bound.
     app->socket_ = bind_window_socket();
-    // 17. The remaining start values: the loaded settings count as saved.
-    app->media_commands_ = std::move(media->commands);
-    app->media_state_ = media->state;
-    app->lyrics_state_ = *lyrics;
-    app->sys_stats_ = *stats;
+    // 17. The loaded settings count as saved: nothing is written at start.
     app->saved_config_ = config;
     return app;
 }

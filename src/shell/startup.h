@@ -2,8 +2,7 @@
 // The steps of start-up that reach beyond the window: the settings, the shared record, the workers,
 // the OSC listener and the window's own UDP socket. App::create (startup.cpp) calls them in order.
 //
-// Workers built on other branches are wired here: each start_* function below that has no worker yet
-// returns the record a worker would publish, so the window runs on its start values until then.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,54 +16,47 @@
 #include "sources/lyrics_state.h"
 #include "sources/media_snapshot.h"
 #include "sources/sys_stats.h"
+#include "engine/avatar_osc.h"
+#include "engine/channel.h"
+#include "platform/cookie_seal.h"
+#include "platform/udp_socket.h"
+#include "vrchat/avatar_catalog.h"
+#include "vrchat/avatar_share.h"
+#include "vrchat/vrc_session.h"
 
 namespace orvane {
 
-// The settings file's contents, or the defaults.
-Config load_settings();
+// The settings file's contents, or the defaults; the cookie opened with the keyring's key.
+Config load_settings(const CookieProtection& protection, const std::filesystem::path& path);
 
 // The shared record at start: the loaded settings, status "Stopped", the session starting now.
 std::shared_ptr<SharedRecord> build_shared(const Config& config, const Clock& clock);
 
-// The sending end of the media watcher's command channel.
-using MediaCommandSender = std::function<void(MediaCommand)>;
-
-struct MediaWatcher {
-    std::shared_ptr<Guarded<MediaState>> state;
-    MediaCommandSender commands;
+// The long-lived workers' records, as start-up hands them to the window.
+struct Workers {
+    std::shared_ptr<Guarded<MediaState>> media;
+    std::optional<Sender<MediaCommand>> media_commands;
+    std::shared_ptr<Guarded<LyricsState>> lyrics;
+    std::shared_ptr<Guarded<SysStats>> stats;
+    std::shared_ptr<AvatarCatalogRecord> catalog;
+    std::shared_ptr<VrcSession> session;
+    std::shared_ptr<ShareStatusRecord> share;
 };
 
-Result<MediaWatcher> start_media_watcher(const Clock& clock);
-Result<std::shared_ptr<Guarded<LyricsState>>> start_lyrics_worker(const std::shared_ptr<SharedRecord>& shared,
-                                                                  const std::shared_ptr<Guarded<MediaState>>& media,
-                                                                  const Clock& clock);
-Result<std::shared_ptr<Guarded<SysStats>>> start_system_monitor(const Clock& clock);
-Status start_sender(const std::shared_ptr<SharedRecord>& shared, const std::shared_ptr<Guarded<MediaState>>& media,
-                    const std::shared_ptr<Guarded<LyricsState>>& lyrics,
-                    const std::shared_ptr<Guarded<SysStats>>& stats, const Clock& clock);
-Status start_avatar_catalog();
-// The VRChat session from the saved cookie; checks it only when one is saved.
-void start_vrc_session(const std::string& saved_cookie);
-Status start_avatar_sharing(const std::shared_ptr<SharedRecord>& shared);
-Status start_osc_listener();
+// Starts every worker once, in order: media watcher, lyrics worker, system monitor, sender, avatar
+// catalog, the VRChat session (checking a saved cookie), avatar sharing. The first that cannot be
+// started gives its "spawn ..." message.
+Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
+                              const Clock& clock);
 
-// A UDP socket bound to 0.0.0.0:0 for the window's own sends; closed with the object.
-class WindowSocket {
-public:
-    explicit WindowSocket(int fd) : fd_(fd) {}
-    ~WindowSocket();
-    WindowSocket(const WindowSocket&) = delete;
-    WindowSocket& operator=(const WindowSocket&) = delete;
-    int fd() const { return fd_; }
+// The OSC listener on 127.0.0.1:9001 (a taken port only leaves it unbound).
+Result<std::shared_ptr<AvatarOscRecord>> start_osc_listener(const Clock& clock);
 
-private:
-    int fd_;
-};
+// The window's own socket for eye-height and wear-avatar sends, bound to 0.0.0.0:0; none when it
+// cannot be bound.
+std::unique_ptr<UdpSocket> bind_window_socket();
 
-// None when the socket cannot be bound.
-std::unique_ptr<WindowSocket> bind_window_socket();
-
-// Each failing worker start ends the program with this text followed by its error.
+// A start failure as the program reports it: "spawn <worker>", then the reason when there is one.
 std::string spawn_failure(const char* worker, const std::string& error);
 
 }  // namespace orvane

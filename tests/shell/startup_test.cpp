@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
 #include "shell/fonts.h"
 #include "shell/motion.h"
 #include "support/gui/gui_harness.h"
@@ -64,11 +68,18 @@ TEST(StartUp, WindowOptionsAndClearColour) {
 class AppStart : public ::testing::Test {
 protected:
     test::GuiHarness gui{ImVec2(1340, 880), false};
+    test::TempDir dir;
+    // Start-up reads the settings from a file of the test's own, never the user's.
+    CreationContext context() {
+        CreationContext cc;
+        cc.settings_path = dir / "OrvaneChatbox" / "config-v3.json";
+        return cc;
+    }
 };
 
 TEST_F(AppStart, BuildsEverythingInOrder) {
     ScopedEnv env("ORVANE_PAGE", "avatar");
-    auto created = App::create(CreationContext{});
+    auto created = App::create(context());
     ASSERT_TRUE(created) << created.error();
     App& app = **created;
     EXPECT_EQ(app.page(), Page::AvatarSize);
@@ -82,12 +93,22 @@ TEST_F(AppStart, BuildsEverythingInOrder) {
     }
     EXPECT_TRUE(app.has_socket());
     EXPECT_EQ(app.glow_texture().name(), "glow");
+    EXPECT_FALSE(std::filesystem::exists(dir / "OrvaneChatbox" / "config-v3.json"));  // nothing written at start
     EXPECT_FALSE(app.style_cache().style_accent().has_value());  // the first frame builds the style
+}
+
+TEST_F(AppStart, LoadsTheSettingsFile) {
+    test::write_file(dir / "OrvaneChatbox" / "config-v3.json", R"({"title": "From the file", "port": 9123})");
+    auto created = App::create(context());
+    ASSERT_TRUE(created) << created.error();
+    auto shared = (*created)->shared()->lock();
+    EXPECT_EQ(shared->config.title, "From the file");
+    EXPECT_EQ(shared->config.port, 9123);
 }
 
 TEST_F(AppStart, FrameShowsThePageTitleAndRebuildsStyleOnlyWhileTheAccentMoves) {
     ScopedEnv env("ORVANE_PAGE", "settings");
-    auto created = App::create(CreationContext{});
+    auto created = App::create(context());
     ASSERT_TRUE(created);
     App& app = **created;
     auto frame = [&] { gui.bare_frame([&] { app.update(); }, 1.0 / 60); };
