@@ -1,5 +1,7 @@
 #include "platform/cookie_seal.h"
 
+#include "platform/base64.h"
+
 #include <sodium.h>
 
 #include <vector>
@@ -7,7 +9,6 @@
 namespace orvane {
 
 namespace {
-constexpr int base64_variant = sodium_base64_VARIANT_ORIGINAL;
 
 bool sodium_ready() {
     static const bool ready = sodium_init() >= 0;
@@ -32,25 +33,17 @@ std::string CookieProtection::protect(std::string_view cookie) const {
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(cookie.data()),
                           cookie.size(), nonce, key_->data());
-    std::string out(sealed_cookie_marker);
-    const std::size_t marker_len = out.size();
-    out.resize(marker_len + sodium_base64_ENCODED_LEN(sealed.size(), base64_variant));
-    sodium_bin2base64(out.data() + marker_len, out.size() - marker_len, sealed.data(), sealed.size(), base64_variant);
-    out.resize(out.size() - 1);  // the terminating NUL
-    return out;
+    return std::string(sealed_cookie_marker) + base64_encode(sealed.data(), sealed.size());
 }
 
 std::string CookieProtection::unprotect(std::string_view stored) const {
     if (!is_sealed_cookie(stored)) return std::string(stored);
     if (!key_ || !sodium_ready()) return {};
     const std::string_view encoded = stored.substr(sealed_cookie_marker.size());
-    std::vector<unsigned char> sealed(encoded.size() / 4 * 3 + 3);
-    std::size_t sealed_len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(sealed.data(), sealed.size(), encoded.data(), encoded.size(), nullptr, &sealed_len, &end,
-                          base64_variant) != 0 ||
-        end != encoded.data() + encoded.size())
-        return {};
+    const auto decoded = base64_decode(encoded);
+    if (!decoded) return {};
+    const std::vector<unsigned char>& sealed = *decoded;
+    const std::size_t sealed_len = sealed.size();
     constexpr std::size_t overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (sealed_len < overhead) return {};
     std::string cookie(sealed_len - overhead, '\0');

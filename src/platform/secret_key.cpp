@@ -1,5 +1,9 @@
 #include "platform/secret_key.h"
 
+#include <algorithm>
+
+#include "platform/base64.h"
+
 #include <libsecret/secret.h>
 #include <sodium.h>
 
@@ -29,22 +33,13 @@ std::string take_error(GError* error, const char* what) {
     return message;
 }
 
-std::string encode_key(const CookieKey& key) {
-    constexpr int variant = sodium_base64_VARIANT_ORIGINAL;
-    std::string out(sodium_base64_ENCODED_LEN(key.size(), variant), '\0');
-    sodium_bin2base64(out.data(), out.size(), key.data(), key.size(), variant);
-    out.resize(out.size() - 1);
-    return out;
-}
+std::string encode_key(const CookieKey& key) { return base64_encode(key.data(), key.size()); }
 
 std::optional<CookieKey> decode_key(const std::string& text) {
+    const auto bytes = base64_decode(text);
+    if (!bytes || bytes->size() != CookieKey{}.size()) return std::nullopt;
     CookieKey key{};
-    std::size_t len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(key.data(), key.size(), text.data(), text.size(), nullptr, &len, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        len != key.size() || end != text.data() + text.size())
-        return std::nullopt;
+    std::copy(bytes->begin(), bytes->end(), key.begin());
     return key;
 }
 

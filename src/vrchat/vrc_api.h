@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/clock.h"
+#include "platform/base64.h"
 #include "platform/http_client.h"
 
 namespace orvane {
@@ -73,8 +74,6 @@ private:
     std::optional<Instant> next_request_slot_;
 };
 
-// RFC 4648 Base64 with "=" padding.
-std::string base64_encode(std::string_view bytes);
 // One path segment: percent-encoded, and "." or ".." encoded too, so an id can never address
 // another endpoint.
 std::string path_segment(std::string_view id);
