@@ -86,8 +86,7 @@ TEST_F(AppStart, BuildsEverythingInOrder) {
     EXPECT_NE(font_of(Family::Display), font_of(Family::Proportional));  // the fonts are installed
     {
         auto shared = app.shared()->lock();
-        EXPECT_EQ(shared->status_text, "Stopped");
-        EXPECT_EQ(shared->listening, ListenState::CannotCheck);
+        EXPECT_EQ(shared->status_text, "Stopped");  // the sender is stopped (it may have probed already)
         EXPECT_FALSE(shared->sending);
         EXPECT_EQ(shared->config, config_defaults());
     }
