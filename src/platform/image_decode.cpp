@@ -5,13 +5,12 @@
 #include <limits>
 #include <string>
 
-// The formats covers come in; TGA in particular stays out, since it has no signature and would claim
-// arbitrary bytes. stb_image checks the dimensions itself as well.
+// The formats covers come in and no more: TGA in particular stays out, since it has no signature and
+// would claim arbitrary bytes. stb_image checks the dimensions itself as well.
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
-#define STBI_ONLY_GIF
 #define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -27,6 +26,35 @@ namespace {
 
 int byte_count(std::span<const std::uint8_t> bytes) { return static_cast<int>(bytes.size()); }
 
+std::uint32_t read_le(std::span<const std::uint8_t> b, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | (at + i < b.size() ? b[at + i] : 0);
+    return v;
+}
+
+bool starts_with(std::span<const std::uint8_t> b, std::initializer_list<std::uint8_t> prefix) {
+    return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
+}
+
+// stb_image reads zeros past the end of a BMP or JPEG and decodes the whole claimed size from them, so
+// a few hundred bytes claiming millions of pixels would cost as much as a real picture. These are the
+// least bytes a complete file of that size holds: a BMP stores every row; a JPEG codes every 8 x 8
+// block of its full-resolution channel with at least one bit.
+bool too_short_for(std::span<const std::uint8_t> b, int w, int h) {
+    if (starts_with(b, {'B', 'M'})) {
+        const std::uint32_t header = read_le(b, 14, 4);
+        const std::uint64_t bits = header == 12 ? read_le(b, 24, 2) : read_le(b, 28, 2);
+        const std::uint64_t row = (static_cast<std::uint64_t>(w) * bits + 31) / 32 * 4;
+        const std::uint64_t last_row = (static_cast<std::uint64_t>(w) * bits + 7) / 8;
+        return b.size() < 14 + std::uint64_t{header} + row * static_cast<std::uint64_t>(h - 1) + last_row;
+    }
+    if (starts_with(b, {0xFF, 0xD8})) {
+        const std::uint64_t blocks = static_cast<std::uint64_t>((w + 7) / 8) * static_cast<std::uint64_t>((h + 7) / 8);
+        return b.size() < blocks / 8;
+    }
+    return false;  // PNG: a short stream fails in inflating, before any pixel is made
+}
+
 }  // namespace
 
 Result<ImageSize> probe_image(std::span<const std::uint8_t> bytes) {
@@ -38,6 +66,9 @@ Result<ImageSize> probe_image(std::span<const std::uint8_t> bytes) {
     if (w <= 0 || h <= 0 || w > max_image_side || h > max_image_side ||
         static_cast<std::int64_t>(w) * h > max_image_pixels)
         return make_error("image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels refused");
+    if (too_short_for(bytes, w, h))
+        return make_error(std::to_string(bytes.size()) + " bytes cannot hold an image of " + std::to_string(w) + " x " +
+                          std::to_string(h) + " pixels");
     return ImageSize{w, h};
 }
 
@@ -69,17 +100,87 @@ ImageSize fit_within(ImageSize size, int box_w, int box_h) {
     return ImageSize{side(size.width), side(size.height)};
 }
 
+namespace {
+
+// How the source pixels of one axis share out over the target pixels when reducing (from >= to):
+// target j covers source [j s, (j + 1) s) with s = from / to, and source pixel i gives it the covered
+// part of itself over s. Each source pixel touches at most two targets.
+struct Share {
+    int target[2] = {0, 0};
+    float weight[2] = {0, 0};
+};
+std::vector<Share> shares(int from, int to) {
+    std::vector<Share> out(static_cast<std::size_t>(from));
+    const double s = static_cast<double>(from) / to;
+    for (int i = 0; i < from; ++i) {
+        Share& share = out[static_cast<std::size_t>(i)];
+        const int j = std::min(static_cast<int>(i / s), to - 1);
+        const double end = std::min((j + 1) * s, static_cast<double>(from));  // where target j stops
+        const double first = std::clamp(std::min(end, i + 1.0) - i, 0.0, 1.0);
+        share.target[0] = j;
+        share.weight[0] = static_cast<float>(first / s);
+        if (first < 1.0 && j + 1 < to) {
+            share.target[1] = j + 1;
+            share.weight[1] = static_cast<float>((1.0 - first) / s);
+        }
+    }
+    return out;
+}
+
+std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
+
+// The area average onto width x height, neither larger than the image; one pass over the source rows,
+// so a large image needs no copy of itself.
+RgbaImage reduce(const RgbaImage& image, int width, int height) {
+    const std::vector<Share> xs = shares(image.width, width), ys = shares(image.height, height);
+    std::vector<float> acc(static_cast<std::size_t>(width) * height * 4, 0.0f);
+    std::vector<float> row(static_cast<std::size_t>(width) * 4);
+    for (int y = 0; y < image.height; ++y) {
+        std::fill(row.begin(), row.end(), 0.0f);
+        const std::uint8_t* src = &image.pixels[static_cast<std::size_t>(y) * image.width * 4];
+        for (int x = 0; x < image.width; ++x, src += 4) {
+            const float a = src[3];
+            const float premultiplied[4] = {src[0] * a / 255.0f, src[1] * a / 255.0f, src[2] * a / 255.0f, a};
+            const Share& share = xs[static_cast<std::size_t>(x)];
+            for (int k = 0; k < 2 && share.weight[k] > 0; ++k) {
+                float* d = &row[static_cast<std::size_t>(share.target[k]) * 4];
+                for (int c = 0; c < 4; ++c) d[c] += premultiplied[c] * share.weight[k];
+            }
+        }
+        const Share& share = ys[static_cast<std::size_t>(y)];
+        for (int k = 0; k < 2 && share.weight[k] > 0; ++k) {
+            float* d = &acc[static_cast<std::size_t>(share.target[k]) * width * 4];
+            for (std::size_t i = 0; i < row.size(); ++i) d[i] += row[i] * share.weight[k];
+        }
+    }
+    RgbaImage out{width, height, std::vector<std::uint8_t>(acc.size())};
+    for (std::size_t p = 0; p < acc.size(); p += 4) {
+        const float a = acc[p + 3];
+        const float un = a > 0 ? 255.0f / a : 0.0f;
+        for (std::size_t c = 0; c < 3; ++c) out.pixels[p + c] = to_byte(acc[p + c] * un);
+        out.pixels[p + 3] = to_byte(a);
+    }
+    return out;
+}
+
+}  // namespace
+
 RgbaImage resize_image(const RgbaImage& image, int width, int height) {
-    RgbaImage out;
-    out.width = std::max(width, 1);
-    out.height = std::max(height, 1);
-    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
-    if (image.width <= 0 || image.height <= 0) return out;
-    // Reducing: the box filter averages the covered pixels; enlarging: linear interpolation.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+        return RgbaImage{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
+    // Reduced axes first, by our own area average (linear in the source's size however large it is);
+    // then stb_image_resize enlarges what is left, linear along an enlarged axis and the identity
+    // along the other.
+    RgbaImage reduced = reduce(image, std::min(image.width, width), std::min(image.height, height));
+    if (reduced.width == width && reduced.height == height) return reduced;
+    RgbaImage out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
     auto filter = [](int from, int to) { return to > from ? STBIR_FILTER_TRIANGLE : STBIR_FILTER_BOX; };
-    stbir_resize(image.pixels.data(), image.width, image.height, 0, out.pixels.data(), out.width, out.height, 0,
-                 STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, filter(image.width, out.width),
-                 filter(image.height, out.height), STBIR_COLORSPACE_LINEAR, nullptr);
+    stbir_resize(reduced.pixels.data(), reduced.width, reduced.height, 0, out.pixels.data(), width, height, 0,
+                 STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, filter(reduced.width, width),
+                 filter(reduced.height, height), STBIR_COLORSPACE_LINEAR, nullptr);
     return out;
 }
 
@@ -123,12 +224,11 @@ void gaussian_blur(RgbaImage& image, float sigma) {
     };
     pass(a, b, true);
     pass(b, a, false);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); };
     for (std::size_t p = 0; p < n; ++p) {
         const float alpha = a[p * 4 + 3];
         const float un = alpha > 0 ? 255.0f / alpha : 0.0f;
-        for (int c = 0; c < 3; ++c) image.pixels[p * 4 + c] = byte(a[p * 4 + c] * un);
-        image.pixels[p * 4 + 3] = byte(alpha);
+        for (int c = 0; c < 3; ++c) image.pixels[p * 4 + c] = to_byte(a[p * 4 + c] * un);
+        image.pixels[p * 4 + 3] = to_byte(alpha);
     }
 }
 

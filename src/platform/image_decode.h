@@ -1,8 +1,8 @@
 #pragma once
 // Image files from outside the program (album covers): the format recognised from the bytes (PNG,
-// JPEG, BMP, GIF), decoded to 8-bit RGBA, plus the scaling and the blur the window needs. The header
-// is read and its sizes checked before any pixel memory is allocated, so a small file that claims
-// huge dimensions costs nothing.
+// JPEG, BMP), decoded to 8-bit RGBA, plus the scaling and the blur the window needs. The header is
+// read and its sizes checked before any pixel memory is allocated, so a small file that claims huge
+// dimensions costs nothing.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,14 +27,15 @@ struct RgbaImage {
 };
 
 // What an image may be before it is decoded: the bytes a player may hand over, a side, and the area
-// (36 million pixels decode to 144 MB, and are freed as soon as the cover is scaled).
+// (4096 x 4096 decodes to 64 MB, freed as soon as the cover is scaled; covers are shown at 320).
 inline constexpr std::size_t max_image_bytes = 16'000'000;
 inline constexpr int max_image_side = 16384;
-inline constexpr std::int64_t max_image_pixels = 36'000'000;
+inline constexpr std::int64_t max_image_pixels = 4096 * 4096;
 
 // The dimensions from the header alone. An error when the bytes are empty or more than
-// max_image_bytes, the format is not one of ours, or a side is 0 or above max_image_side, or the area
-// above max_image_pixels.
+// max_image_bytes, the format is not one of ours, a side is 0 or above max_image_side, the area is
+// above max_image_pixels, or the bytes are too few to hold that many pixels (a BMP's rows, one bit for
+// each 8 x 8 block of a JPEG).
 Result<ImageSize> probe_image(std::span<const std::uint8_t> bytes);
 
 // The whole image as RGBA, once probe_image has accepted the bytes; an error when the data is damaged.

@@ -42,7 +42,7 @@ TEST(ProbeImage, SizesAreCheckedFromTheHeader) {
         {"png", png_bytes(small), ImageSize{3, 2}},
         {"jpeg", jpeg_bytes(small), ImageSize{3, 2}},
         {"bmp", bmp_bytes(small), ImageSize{3, 2}},
-        {"gif", gif_1x1(), ImageSize{1, 1}},
+        {"gif is not read", gif_1x1(), std::nullopt},
         {"empty", {}, std::nullopt},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, std::nullopt},
         {"signature only", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, std::nullopt},
@@ -53,7 +53,14 @@ TEST(ProbeImage, SizesAreCheckedFromTheHeader) {
         {"side too wide", png_claiming(small, max_image_side + 1, 1), std::nullopt},
         {"side too high", png_claiming(small, 1, max_image_side + 1), std::nullopt},
         {"area too large", png_claiming(small, 10000, 10000), std::nullopt},
-        {"area at the limit", png_claiming(small, 6000, 6000), ImageSize{6000, 6000}},
+        {"area at the limit", png_claiming(small, 4096, 4096), ImageSize{4096, 4096}},
+        {"area one row over", png_claiming(small, 4096, 4097), std::nullopt},
+        // A few bytes claiming many pixels would decode from zeros read past the end.
+        {"bmp without its rows", bmp_claiming(small, 2000, 2000), std::nullopt},
+        {"bmp one row short", bmp_claiming(small, 3, 3), std::nullopt},
+        {"bmp whole", bmp_claiming(small, 6, 1), ImageSize{6, 1}},
+        {"jpeg too small for its blocks", jpeg_claiming(small, 4000, 4000), std::nullopt},
+        {"jpeg small but plausible", jpeg_claiming(small, 64, 64), ImageSize{64, 64}},
         {"zero width", png_claiming(small, 0, 5), std::nullopt},
         {"absurd width", png_claiming(small, 0x7fffffff, 0x7fffffff), std::nullopt},
     };
@@ -88,9 +95,6 @@ TEST(DecodeImage, EachFormatGivesItsPixels) {
     EXPECT_NEAR(p[2], 90, 3);
     EXPECT_EQ(p[3], 255);
 
-    const auto gif = decode_image(gif_1x1());
-    ASSERT_TRUE(gif) << gif.error();
-    EXPECT_EQ(gif->pixels, (Bytes{255, 255, 255, 255}));
 }
 
 TEST(DecodeImage, DamagedDataFailsWithoutPixels) {
@@ -132,6 +136,26 @@ TEST(ResizeImage, ReducingAveragesAndEnlargingKeepsFlatColours) {
     std::fill(pixel_at(pair, 1, 0), pixel_at(pair, 1, 0) + 3, 200);
     const RgbaImage one = resize_image(pair, 1, 1);
     EXPECT_NEAR(one.pixels[0], 100, 1);
+
+    // A ratio that is not whole: the middle pixel is split between the two targets.
+    RgbaImage three = solid_image(3, 1, 0, 0, 0);
+    pixel_at(three, 1, 0)[0] = 90;
+    pixel_at(three, 2, 0)[0] = 180;
+    const RgbaImage two = resize_image(three, 2, 1);
+    EXPECT_EQ(two.pixels, (Bytes{30, 0, 0, 255, 150, 0, 0, 255}));
+
+    // One axis reduced and the other enlarged: columns keep their colours exactly.
+    const RgbaImage tall = resize_image(quadrants(), 2, 9);
+    ASSERT_EQ(tall.size(), (ImageSize{2, 9}));
+    EXPECT_EQ(Bytes(pixel_at(tall, 0, 0), pixel_at(tall, 0, 0) + 4), (Bytes{255, 0, 0, 255}));
+    EXPECT_EQ(Bytes(pixel_at(tall, 1, 8), pixel_at(tall, 1, 8) + 4), (Bytes{255, 255, 255, 255}));
+    EXPECT_EQ(Bytes(pixel_at(tall, 1, 0), pixel_at(tall, 1, 0) + 4), (Bytes{0, 255, 0, 255}));
+    const RgbaImage source = quadrants();
+    const RgbaImage wide = resize_image(source, 7, 4);
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(Bytes(pixel_at(wide, 0, y), pixel_at(wide, 0, y) + 4), Bytes(pixel_at(source, 0, y), pixel_at(source, 0, y) + 4));
+        EXPECT_EQ(Bytes(pixel_at(wide, 6, y), pixel_at(wide, 6, y) + 4), Bytes(pixel_at(source, 3, y), pixel_at(source, 3, y) + 4));
+    }
 
     // A transparent pixel lends no colour to the average.
     RgbaImage holes = solid_image(2, 1, 255, 0, 0);

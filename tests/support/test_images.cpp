@@ -93,4 +93,28 @@ Bytes png_claiming(const RgbaImage& image, std::uint32_t width, std::uint32_t he
     return b;
 }
 
+Bytes jpeg_claiming(const RgbaImage& image, std::uint16_t width, std::uint16_t height) {
+    Bytes b = jpeg_bytes(image);
+    // The frame header: FF C0, length (2), precision (1), then height and width big-endian.
+    for (std::size_t i = 2; i + 8 < b.size(); ++i) {
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            b[i + 6] = static_cast<std::uint8_t>(height);
+            b[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            b[i + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    }
+    return b;
+}
+
+Bytes bmp_claiming(const RgbaImage& image, std::uint32_t width, std::uint32_t height) {
+    Bytes b = bmp_bytes(image);
+    for (int i = 0; i < 4; ++i) {
+        b[18 + i] = static_cast<std::uint8_t>(width >> (8 * i));
+        b[22 + i] = static_cast<std::uint8_t>(height >> (8 * i));
+    }
+    return b;
+}
+
 }  // namespace orvane::test

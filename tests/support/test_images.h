@@ -22,7 +22,9 @@ Bytes bmp_bytes(const RgbaImage& image);
 // A valid 1 x 1 GIF of one white pixel.
 Bytes gif_1x1();
 
-// The PNG's header changed to claim width x height (the pixel data stays as it was).
+// The file's header changed to claim width x height (the pixel data stays as it was).
 Bytes png_claiming(const RgbaImage& image, std::uint32_t width, std::uint32_t height);
+Bytes jpeg_claiming(const RgbaImage& image, std::uint16_t width, std::uint16_t height);
+Bytes bmp_claiming(const RgbaImage& image, std::uint32_t width, std::uint32_t height);
 
 }  // namespace orvane::test
