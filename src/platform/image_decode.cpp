@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
-// The formats covers come in and no more: TGA in particular stays out, since it has no signature and
-// would claim arbitrary bytes. stb_image checks the dimensions itself as well.
+#include <jpeglib.h>
+#include <png.h>
+
+// BMP only: Debian's stb_image build has known memory faults in its JPEG reader (tables a scan names
+// but no DHT defined are read from uninitialised memory; a DHT of more than 256 codes overruns its
+// arrays), so PNG and JPEG go to libpng and libjpeg-turbo, which are maintained for hostile input.
+// Zeroed allocations keep anything stb_image reads before writing deterministic.
 #define STBI_NO_STDIO
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_MAX_DIMENSIONS 16384
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(p, size) std::realloc(p, size)
+#define STBI_FREE(p) std::free(p)
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -24,7 +32,22 @@ static_assert(STBI_MAX_DIMENSIONS == max_image_side);
 
 namespace {
 
-int byte_count(std::span<const std::uint8_t> bytes) { return static_cast<int>(bytes.size()); }
+// A progressive JPEG may split itself into any number of scans, each costing a pass over the
+// coefficients; real files have about ten.
+constexpr int max_jpeg_scans = 256;
+
+enum class Format { Png, Jpeg, Bmp, Unknown };
+
+bool starts_with(std::span<const std::uint8_t> b, std::initializer_list<std::uint8_t> prefix) {
+    return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
+}
+
+Format format_of(std::span<const std::uint8_t> b) {
+    if (starts_with(b, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return Format::Png;
+    if (starts_with(b, {0xFF, 0xD8, 0xFF})) return Format::Jpeg;
+    if (starts_with(b, {'B', 'M'})) return Format::Bmp;
+    return Format::Unknown;
+}
 
 std::uint32_t read_le(std::span<const std::uint8_t> b, std::size_t at, int n) {
     std::uint32_t v = 0;
@@ -32,27 +55,159 @@ std::uint32_t read_le(std::span<const std::uint8_t> b, std::size_t at, int n) {
     return v;
 }
 
-bool starts_with(std::span<const std::uint8_t> b, std::initializer_list<std::uint8_t> prefix) {
-    return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
-}
-
-// stb_image reads zeros past the end of a BMP or JPEG and decodes the whole claimed size from them, so
-// a few hundred bytes claiming millions of pixels would cost as much as a real picture. These are the
-// least bytes a complete file of that size holds: a BMP stores every row; a JPEG codes every 8 x 8
-// block of its full-resolution channel with at least one bit.
-bool too_short_for(std::span<const std::uint8_t> b, int w, int h) {
-    if (starts_with(b, {'B', 'M'})) {
+// The decoders read zeros past the end of a BMP or JPEG and decode the whole claimed size from them,
+// and a short PNG fails only after its whole image was allocated and the stream run out, so a few
+// hundred bytes claiming millions of pixels would cost as much as a real picture. These are the least
+// bytes a complete file of that size holds: a BMP stores every row; a JPEG codes every 8 x 8 block of
+// its full-resolution channel with at least one bit; a PNG's rows shrink at most 1032 times.
+bool too_short_for(std::span<const std::uint8_t> b, Format format, int w, int h) {
+    if (format == Format::Bmp) {
         const std::uint32_t header = read_le(b, 14, 4);
         const std::uint64_t bits = header == 12 ? read_le(b, 24, 2) : read_le(b, 28, 2);
         const std::uint64_t row = (static_cast<std::uint64_t>(w) * bits + 31) / 32 * 4;
         const std::uint64_t last_row = (static_cast<std::uint64_t>(w) * bits + 7) / 8;
         return b.size() < 14 + std::uint64_t{header} + row * static_cast<std::uint64_t>(h - 1) + last_row;
     }
-    if (starts_with(b, {0xFF, 0xD8})) {
+    if (format == Format::Jpeg) {
         const std::uint64_t blocks = static_cast<std::uint64_t>((w + 7) / 8) * static_cast<std::uint64_t>((h + 7) / 8);
         return b.size() < blocks / 8;
     }
-    return false;  // PNG: a short stream fails in inflating, before any pixel is made
+    if (format == Format::Png) {
+        // Deflate packs at most 1032 bytes into one; the rows it packs are a filter byte and the
+        // pixels at the header's bit depth (byte 24) times the channels of its colour type (byte 25).
+        const int depth = b.size() > 25 ? b[24] : 8;
+        const int type = b.size() > 25 ? b[25] : 6;
+        const int channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+        const std::uint64_t row = 1 + (static_cast<std::uint64_t>(w) * depth * channels + 7) / 8;
+        return b.size() < row * static_cast<std::uint64_t>(h) / 1032;
+    }
+    return false;
+}
+
+// --- PNG: libpng's simplified reader ----------------------------------------------------------------
+
+Result<ImageSize> png_header(std::span<const std::uint8_t> b, png_image& image) {
+    image = png_image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, b.data(), b.size()))
+        return make_error(std::string("PNG header: ") + image.message);
+    return ImageSize{static_cast<int>(image.width), static_cast<int>(image.height)};
+}
+
+Result<RgbaImage> png_pixels(std::span<const std::uint8_t> b, ImageSize size) {
+    png_image image;
+    auto header = png_header(b, image);
+    if (!header) return make_error(header.error());
+    if (*header != size) {
+        png_image_free(&image);
+        return make_error("PNG header changed");
+    }
+    image.format = PNG_FORMAT_RGBA;
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;  // 16-bit files without gAMA are sRGB like 8-bit ones
+    RgbaImage out{size.width, size.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    const bool ok = png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+    const std::string message = image.message;
+    png_image_free(&image);
+    if (!ok) return make_error("PNG: " + message);
+    return out;
+}
+
+// --- JPEG: libjpeg-turbo -------------------------------------------------------------------------------
+
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first, so the library's pointer is ours
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpeg_failed(j_common_ptr cinfo) {
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr, int) {}  // warnings (extraneous bytes, a short stream) are not printed
+
+void jpeg_scan_limit(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > max_jpeg_scans) {
+        auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+        std::snprintf(errors->message, sizeof errors->message, "more than %d scans", max_jpeg_scans);
+        std::longjmp(errors->jump, 1);
+    }
+}
+
+// Reads the header and, when `pixels` is given, the whole image as RGBA into it (sized by the caller
+// from `size`). Only plain data lives in this frame, since an error leaves it by longjmp.
+bool jpeg_read(std::span<const std::uint8_t> b, JpegErrors& errors, ImageSize& size, std::uint8_t* pixels) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_progress_mgr progress{};
+    cinfo.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpeg_failed;
+    errors.manager.emit_message = jpeg_quiet;
+    errors.message[0] = '\0';
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = jpeg_scan_limit;
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, b.data(), static_cast<unsigned long>(b.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    if (!pixels) {
+        size = ImageSize{static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
+        jpeg_destroy_decompress(&cinfo);
+        return true;
+    }
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    if (static_cast<int>(cinfo.output_width) != size.width || static_cast<int>(cinfo.output_height) != size.height ||
+        cinfo.output_components != 4) {
+        std::snprintf(errors.message, sizeof errors.message, "JPEG output differs from its header");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels + static_cast<std::size_t>(cinfo.output_scanline) * size.width * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+Result<ImageSize> jpeg_header(std::span<const std::uint8_t> b) {
+    JpegErrors errors;
+    ImageSize size;
+    if (!jpeg_read(b, errors, size, nullptr)) return make_error(std::string("JPEG header: ") + errors.message);
+    return size;
+}
+
+Result<RgbaImage> jpeg_pixels(std::span<const std::uint8_t> b, ImageSize size) {
+    JpegErrors errors;
+    RgbaImage out{size.width, size.height, std::vector<std::uint8_t>(static_cast<std::size_t>(size.width) * size.height * 4)};
+    if (!jpeg_read(b, errors, size, out.pixels.data())) return make_error(std::string("JPEG: ") + errors.message);
+    return out;
+}
+
+// --- BMP: stb_image --------------------------------------------------------------------------------------
+
+Result<ImageSize> bmp_header(std::span<const std::uint8_t> b) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels))
+        return make_error(std::string("BMP header: ") + stbi_failure_reason());
+    return ImageSize{w, h};
+}
+
+Result<RgbaImage> bmp_pixels(std::span<const std::uint8_t> b, ImageSize size) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels, 4);
+    if (!data) return make_error(std::string("BMP: ") + stbi_failure_reason());
+    RgbaImage out;
+    if (w == size.width && h == size.height) out = RgbaImage{w, h, std::vector<std::uint8_t>(data, data + static_cast<std::size_t>(w) * h * 4)};
+    stbi_image_free(data);
+    if (out.pixels.empty()) return make_error("BMP header changed");
+    return out;
 }
 
 }  // namespace
@@ -60,37 +215,40 @@ bool too_short_for(std::span<const std::uint8_t> b, int w, int h) {
 Result<ImageSize> probe_image(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return make_error("no image bytes");
     if (bytes.size() > max_image_bytes) return make_error("image of " + std::to_string(bytes.size()) + " bytes is too large");
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), byte_count(bytes), &w, &h, &channels))
-        return make_error("not an image of a known format");
+    const Format format = format_of(bytes);
+    Result<ImageSize> size = make_error("not an image of a known format");
+    switch (format) {
+        case Format::Png: {
+            png_image image;
+            size = png_header(bytes, image);
+            png_image_free(&image);
+            break;
+        }
+        case Format::Jpeg: size = jpeg_header(bytes); break;
+        case Format::Bmp: size = bmp_header(bytes); break;
+        case Format::Unknown: break;
+    }
+    if (!size) return size;
+    const int w = size->width, h = size->height;
     if (w <= 0 || h <= 0 || w > max_image_side || h > max_image_side ||
         static_cast<std::int64_t>(w) * h > max_image_pixels)
         return make_error("image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels refused");
-    if (too_short_for(bytes, w, h))
+    if (too_short_for(bytes, format, w, h))
         return make_error(std::to_string(bytes.size()) + " bytes cannot hold an image of " + std::to_string(w) + " x " +
                           std::to_string(h) + " pixels");
-    return ImageSize{w, h};
+    return size;
 }
 
 Result<RgbaImage> decode_image(std::span<const std::uint8_t> bytes) {
-    auto size = probe_image(bytes);
+    const auto size = probe_image(bytes);
     if (!size) return make_error(size.error());
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), byte_count(bytes), &w, &h, &channels, 4);
-    if (!data) {
-        const char* why = stbi_failure_reason();
-        return make_error(std::string("image does not decode: ") + (why ? why : "unknown"));
+    switch (format_of(bytes)) {
+        case Format::Png: return png_pixels(bytes, *size);
+        case Format::Jpeg: return jpeg_pixels(bytes, *size);
+        case Format::Bmp: return bmp_pixels(bytes, *size);
+        case Format::Unknown: break;
     }
-    RgbaImage image;
-    // The header read twice must agree; anything else is a damaged file.
-    if (w == size->width && h == size->height) {
-        image.width = w;
-        image.height = h;
-        image.pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    }
-    stbi_image_free(data);
-    if (image.pixels.empty()) return make_error("image size changed while decoding");
-    return image;
+    return make_error("not an image of a known format");
 }
 
 ImageSize fit_within(ImageSize size, int box_w, int box_h) {

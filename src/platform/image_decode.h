@@ -2,7 +2,7 @@
 // Image files from outside the program (album covers): the format recognised from the bytes (PNG,
 // JPEG, BMP), decoded to 8-bit RGBA, plus the scaling and the blur the window needs. The header is
 // read and its sizes checked before any pixel memory is allocated, so a small file that claims huge
-// dimensions costs nothing.
+// dimensions costs nothing. PNG goes to libpng, JPEG to libjpeg-turbo, BMP to stb_image.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,15 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/image_decode.h"
+#include "support/temp_dir.h"
 #include "support/test_images.h"
 
 using namespace orvane;
 using namespace orvane::test;
 
 namespace {
+
+Bytes file_bytes(const std::string& name) {
+    const char* root = std::getenv("ORVANE_TEST_DATA");
+    const std::string text = read_file(std::filesystem::path(root ? root : "tests/data") / name);
+    return Bytes(text.begin(), text.end());
+}
+
+// Bytes after the end of the file, so a header's claim passes the check on the file's size.
+Bytes padded(Bytes bytes, std::size_t size) {
+    bytes.resize(std::max(bytes.size(), size), 0);
+    return bytes;
+}
 
 // A 4 x 4 image whose quadrants are red, green, blue and white.
 RgbaImage quadrants() {
@@ -52,15 +66,16 @@ TEST(ProbeImage, SizesAreCheckedFromTheHeader) {
         {"widest side", png_claiming(small, max_image_side, 1), ImageSize{max_image_side, 1}},
         {"side too wide", png_claiming(small, max_image_side + 1, 1), std::nullopt},
         {"side too high", png_claiming(small, 1, max_image_side + 1), std::nullopt},
-        {"area too large", png_claiming(small, 10000, 10000), std::nullopt},
-        {"area at the limit", png_claiming(small, 4096, 4096), ImageSize{4096, 4096}},
-        {"area one row over", png_claiming(small, 4096, 4097), std::nullopt},
+        {"area too large", padded(png_claiming(small, 10000, 10000), 400'000), std::nullopt},
+        {"area at the limit", padded(png_claiming(small, 4096, 4096), 70'000), ImageSize{4096, 4096}},
+        {"area one row over", padded(png_claiming(small, 4096, 4097), 70'000), std::nullopt},
         // A few bytes claiming many pixels would decode from zeros read past the end.
         {"bmp without its rows", bmp_claiming(small, 2000, 2000), std::nullopt},
         {"bmp one row short", bmp_claiming(small, 3, 3), std::nullopt},
         {"bmp whole", bmp_claiming(small, 6, 1), ImageSize{6, 1}},
         {"jpeg too small for its blocks", jpeg_claiming(small, 4000, 4000), std::nullopt},
         {"jpeg small but plausible", jpeg_claiming(small, 64, 64), ImageSize{64, 64}},
+        {"png too small for its rows", png_claiming(small, 4000, 4000), std::nullopt},
         {"zero width", png_claiming(small, 0, 5), std::nullopt},
         {"absurd width", png_claiming(small, 0x7fffffff, 0x7fffffff), std::nullopt},
     };
@@ -100,13 +115,30 @@ TEST(DecodeImage, EachFormatGivesItsPixels) {
 TEST(DecodeImage, DamagedDataFailsWithoutPixels) {
     Bytes cut = png_bytes(solid_image(64, 64, 1, 2, 3));
     cut.resize(cut.size() / 2);
-    Bytes claims_more = png_claiming(solid_image(4, 4, 1, 2, 3), 4000, 4000);  // header passes, data is short
+    // The header and the size pass, the image data is short.
+    Bytes claims_more = padded(png_claiming(solid_image(4, 4, 1, 2, 3), 1000, 1000), 5000);
     Bytes jpeg = jpeg_bytes(solid_image(32, 32, 1, 2, 3));
     jpeg.resize(200);
     for (const Bytes& bytes : {cut, claims_more, jpeg}) {
         const auto got = decode_image(bytes);
         EXPECT_FALSE(got);
     }
+    // Huffman tables that are bogus or missing: decoders that trust them read and write outside their
+    // tables. A DHT here claims 255 codes of every length, more than any table holds.
+    Bytes dht = jpeg_bytes(solid_image(16, 16, 9, 99, 199));
+    for (std::size_t i = 2; i + 21 < dht.size(); ++i) {
+        if (dht[i] == 0xFF && dht[i + 1] == 0xC4) {
+            std::fill(dht.begin() + static_cast<std::ptrdiff_t>(i) + 5, dht.begin() + static_cast<std::ptrdiff_t>(i) + 21, 255);
+            break;
+        }
+    }
+    EXPECT_FALSE(decode_image(dht));
+    // A progressive scan naming a table no DHT defined (found by fuzzing): fails or decodes, safely.
+    const auto undefined = decode_image(file_bytes("images/scan_with_undefined_table.jpg"));
+    if (undefined) {
+        EXPECT_EQ(undefined->pixels.size(), static_cast<std::size_t>(undefined->width * undefined->height * 4));
+    }
+
     // Refused before decoding: the same error as the probe.
     const auto huge = decode_image(png_claiming(solid_image(1, 1, 0, 0, 0), 10000, 10000));
     ASSERT_FALSE(huge);

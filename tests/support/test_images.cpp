@@ -14,6 +14,15 @@ void append_to(void* context, void* data, int size) {
     out->insert(out->end(), p, p + size);
 }
 
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 void put_le(Bytes& b, std::uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
@@ -85,11 +94,14 @@ Bytes gif_1x1() {
 
 Bytes png_claiming(const RgbaImage& image, std::uint32_t width, std::uint32_t height) {
     Bytes b = png_bytes(image);
-    // Signature (8), IHDR length (4) and type (4), then width and height big-endian.
+    // Signature (8), IHDR length (4) and type (4), then width and height big-endian; the chunk's
+    // CRC (over type and data) follows its 13 bytes of data.
     for (int i = 0; i < 4; ++i) {
         b[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
         b[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
     }
+    const std::uint32_t crc = crc32(&b[12], 17);
+    for (int i = 0; i < 4; ++i) b[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     return b;
 }
 
