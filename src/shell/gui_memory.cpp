@@ -8,14 +8,27 @@ namespace {
 
 const ImGuiID memory_owner = ImHashStr("orvane.gui_memory");
 
-void free_memory(ImGuiContext*, ImGuiContextHook* hook) {
-    delete static_cast<GuiMemory*>(hook->UserData);
+void forget_texture(ImGuiContext& g, ImTextureData* texture) {
+    g.UserTextures.find_erase(texture);
+    IM_DELETE(texture);
+}
+
+void free_memory(ImGuiContext* ctx, ImGuiContextHook* hook) {
+    auto* memory = static_cast<GuiMemory*>(hook->UserData);
+    // The renderer (shut down before the context) has freed what it held by now.
+    for (ImTextureData* texture : memory->retired_textures) forget_texture(*ctx, texture);
+    delete memory;
     hook->UserData = nullptr;
 }
 
-void new_frame(ImGuiContext*, ImGuiContextHook* hook) {
+void new_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
     if (auto* memory = static_cast<GuiMemory*>(hook->UserData)) {
         memory->repaint_after = std::numeric_limits<double>::infinity();
+        std::erase_if(memory->retired_textures, [ctx](ImTextureData* texture) {
+            if (texture->Status != ImTextureStatus_Destroyed) return false;
+            forget_texture(*ctx, texture);
+            return true;
+        });
     }
 }
 
@@ -40,6 +53,21 @@ GuiMemory& gui_memory() {
     add_hook(ImGuiContextHookType_Shutdown, free_memory);
     add_hook(ImGuiContextHookType_NewFramePre, new_frame);
     return *memory;
+}
+
+void retire_user_texture(ImTextureData* texture) {
+    ImGuiContext* ctx = ImGui::GetCurrentContext();
+    if (!ctx) {  // the context and its renderer are gone already
+        IM_DELETE(texture);
+        return;
+    }
+    if (texture->TexID == ImTextureID_Invalid) {  // never created by the renderer, or freed already
+        forget_texture(*ctx, texture);
+        return;
+    }
+    texture->SetStatus(ImTextureStatus_WantDestroy);
+    texture->UnusedFrames = 1;  // renderers wait for a frame without use; nothing draws it any more
+    gui_memory().retired_textures.push_back(texture);
 }
 
 void probe_text(std::string_view text, ImVec2 pos, float size, ImU32 colour, ImFont* font) {

@@ -48,6 +48,8 @@ struct GuiMemory {
     double repaint_after = std::numeric_limits<double>::infinity();
     // When set (by tests), every text the kit paints is recorded here.
     std::vector<DrawnText>* text_probe = nullptr;
+    // User textures let go of whose renderer copy is not freed yet (retire_user_texture).
+    std::vector<ImTextureData*> retired_textures;
 };
 
 // Records a painted text when a probe is set.
@@ -55,5 +57,11 @@ void probe_text(std::string_view text, ImVec2 pos, float size, ImU32 colour, ImF
 
 // The memory of the current ImGui context.
 GuiMemory& gui_memory();
+
+// Lets go of a registered user texture made with IM_NEW. One the renderer never created is freed at
+// once; otherwise the renderer is asked to destroy its copy, and the record is unregistered and freed
+// at the start of the first frame after it did (ImGui itself never tells a renderer to drop a user
+// texture, so without this every replaced texture would stay in graphics memory).
+void retire_user_texture(ImTextureData* texture);
 
 }  // namespace orvane

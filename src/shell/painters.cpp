@@ -387,16 +387,15 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba c, double time, float a
 // --- glow texture -----------------------------------------------------------------------------------
 
 UserTexture::UserTexture(std::string name, int width, int height, const std::vector<std::uint8_t>& rgba)
-    : name_(std::move(name)) {
-    data_.Create(ImTextureFormat_RGBA32, width, height);
-    std::copy(rgba.begin(), rgba.end(), static_cast<unsigned char*>(data_.GetPixels()));
-    data_.UseColors = true;
-    ImGui::RegisterUserTexture(&data_);
+    : name_(std::move(name)), data_(IM_NEW(ImTextureData)()) {
+    data_->Create(ImTextureFormat_RGBA32, width, height);
+    const std::size_t bytes = std::min(rgba.size(), static_cast<std::size_t>(data_->GetSizeInBytes()));
+    std::copy(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(bytes), static_cast<unsigned char*>(data_->GetPixels()));
+    data_->UseColors = true;
+    ImGui::RegisterUserTexture(data_);
 }
 
-UserTexture::~UserTexture() {
-    if (ImGui::GetCurrentContext()) ImGui::UnregisterUserTexture(&data_);
-}
+UserTexture::~UserTexture() { retire_user_texture(data_); }
 
 std::vector<std::uint8_t> glow_pixels() {
     constexpr int n = glow_texture_side;

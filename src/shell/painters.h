@@ -61,6 +61,8 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba tint, double time, floa
 inline constexpr int glow_texture_side = 128;
 
 // A texture whose pixels the program made, handed to the renderer through ImGui's texture list.
+// Destroying it asks the renderer to free its copy; the pixel record stays registered until the
+// renderer has done so (see retire_user_texture), so textures made per track do not pile up.
 class UserTexture {
 public:
     UserTexture(std::string name, int width, int height, const std::vector<std::uint8_t>& rgba);
@@ -69,12 +71,12 @@ public:
     UserTexture& operator=(const UserTexture&) = delete;
 
     const std::string& name() const { return name_; }
-    ImTextureRef ref() { return data_.GetTexRef(); }
-    const ImTextureData& data() const { return data_; }
+    ImTextureRef ref() { return data_->GetTexRef(); }
+    const ImTextureData& data() const { return *data_; }
 
 private:
     std::string name_;
-    ImTextureData data_;
+    ImTextureData* data_;  // owned; handed over to the context when this object goes
 };
 
 // The pixels of the radial glow: white, straight alpha (1 - d)^2.2.

@@ -191,5 +191,31 @@ TEST_F(PaintersDrawn, GlowTextureIsRegisteredWithImGui) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(PaintersDrawn, ReleasedTextureIsFreedByTheRendererBeforeItsRecordGoes) {
+    auto registered = [](const ImTextureData* t) {
+        const auto& list = ImGui::GetCurrentContext()->UserTextures;
+        return std::find(list.begin(), list.end(), t) != list.end();
+    };
+    // Never uploaded: gone at once.
+    auto unused = std::make_unique<UserTexture>("unused", 2, 2, std::vector<std::uint8_t>(16, 255));
+    const ImTextureData* unused_data = &unused->data();
+    unused.reset();
+    EXPECT_FALSE(registered(unused_data));
+
+    // Uploaded: the renderer is asked to destroy its copy in the frame it is let go, and the record
+    // leaves the list in the next frame.
+    auto texture = std::make_unique<UserTexture>("cover", 2, 2, std::vector<std::uint8_t>(16, 255));
+    const ImTextureData* data = &texture->data();
+    gui.frame([] {});
+    ASSERT_EQ(data->Status, ImTextureStatus_OK);
+    gui.frame([&] { texture.reset(); });
+    ASSERT_TRUE(registered(data));
+    EXPECT_EQ(data->Status, ImTextureStatus_Destroyed);  // done by the harness's null renderer
+    EXPECT_EQ(data->TexID, ImTextureID_Invalid);
+    gui.frame([] {});
+    EXPECT_FALSE(registered(data));
+    EXPECT_TRUE(gui_memory().retired_textures.empty());
+}
+
 }  // namespace
 }  // namespace orvane

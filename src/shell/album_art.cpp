@@ -1,0 +1,107 @@
+#include "shell/album_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/motion.h"
+
+namespace orvane {
+
+namespace {
+
+std::uint8_t round_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
+
+// Builds the record for the snapshot's track: textures and colour when the bytes decode.
+AlbumArt rebuild(const MediaSnapshot& snapshot, double now) {
+    AlbumArt made;
+    made.track_key = snapshot.track_key;
+    made.changed_at = now;
+    if (!snapshot.album_art) return made;
+    auto cover = make_album_cover(*snapshot.album_art);
+    if (!cover) {
+        made.undecodable = snapshot.album_art;
+        return made;
+    }
+    made.art = std::make_unique<UserTexture>(album_art_texture_name, cover->art.width, cover->art.height,
+                                             cover->art.pixels);
+    made.blur = std::make_unique<UserTexture>(album_blur_texture_name, cover->blur.width, cover->blur.height,
+                                              cover->blur.pixels);
+    made.accent = rgb(cover->colour.r, cover->colour.g, cover->colour.b);
+    return made;
+}
+
+bool wants_rebuild(const std::optional<AlbumArt>& album_art, const MediaSnapshot& snapshot) {
+    if (!album_art || album_art->track_key != snapshot.track_key) return true;
+    // Bytes that arrive after the track (or new bytes after a failure) are tried once each.
+    return !album_art->art && snapshot.album_art && snapshot.album_art != album_art->undecodable;
+}
+
+}  // namespace
+
+bool refresh_album_art(std::optional<AlbumArt>& album_art, const std::optional<MediaSnapshot>& snapshot, double now) {
+    if (!snapshot) {
+        album_art.reset();
+        return false;
+    }
+    if (!wants_rebuild(album_art, *snapshot)) return false;
+    album_art.reset();  // the old textures go before the new ones are made
+    album_art = rebuild(*snapshot, now);
+    return true;
+}
+
+Rgba art_accent(Rgba c) {
+    const int m = std::max({static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b), 1});
+    auto channel = [m](std::uint8_t v) {
+        // c x 235 / m with the fraction dropped: the brightest channel lands on 235 exactly.
+        const float scaled = std::min(std::floor(static_cast<float>(v) * 235.0f / static_cast<float>(m)), 255.0f);
+        return round_byte(scaled + (255.0f - scaled) * 0.12f);
+    };
+    return rgb(channel(c.r), channel(c.g), channel(c.b));
+}
+
+Rgba accent_target(const Config& config, const std::optional<AlbumArt>& album_art) {
+    if (config.accent_from_art && album_art && album_art->art) return art_accent(album_art->accent);
+    return accent_color(config.accent);
+}
+
+Rgba animate_accent(Rgba target) {
+    static const ImGuiID key = ImHashStr("accent");
+    static const ImGuiID r = derived_id(key, "r"), g = derived_id(key, "g"), b = derived_id(key, "b");
+    return rgb(round_byte(tween(r, target.r, accent_crossfade)), round_byte(tween(g, target.g, accent_crossfade)),
+               round_byte(tween(b, target.b, accent_crossfade)));
+}
+
+void paint_background(ImDrawList* dl, const ImRect& area, double now, const Theme& theme, UserTexture& glow,
+                      const std::optional<AlbumArt>& album_art) {
+    const float w = area.GetWidth(), h = area.GetHeight();
+    const float x0 = area.Min.x, y0 = area.Min.y;
+    const auto t = static_cast<float>(now);
+    fill_rect(dl, area, 0, theme.bg);
+
+    struct Blob {
+        float fx, fy, side;
+        std::uint8_t alpha;
+    };
+    static constexpr Blob blobs[] = {{0.30f, 0.10f, 1000, 30}, {0.85f, 0.75f, 820, 20}};
+    for (int i = 0; i < 2; ++i) {
+        const Blob& blob = blobs[i];
+        const float a = 2.4f * static_cast<float>(i) + 0.13f * t;
+        const ImVec2 c(x0 + blob.fx * w + 70 * std::cos(a), y0 + blob.fy * h + 50 * std::sin(a));
+        const float half = blob.side / 2;
+        paint_texture(dl, glow, ImRect(c.x - half, c.y - half, c.x + half, c.y + half),
+                      at_alpha(theme.accent_color, blob.alpha));
+    }
+
+    if (album_art && album_art->blur) {
+        const float e = ease_out_cubic(fade_progress(album_art->changed_at, backdrop_fade));
+        const float half = 1.35f * std::max(w, h) / 2;
+        const ImVec2 c(x0 + w / 2 + 50 * std::sin(0.09f * t), y0 + 0.15f * h + 35 * std::cos(0.06f * t));
+        const std::uint8_t grey = round_byte(70 * e);
+        paint_texture(dl, *album_art->blur, ImRect(c.x - half, c.y - half, c.x + half, c.y + half),
+                      Rgba{grey, grey, grey, round_byte(255 * e)});
+    }
+
+    paint_vertical_gradient(dl, ImRect(ImVec2(x0, y0 + 0.3f * h), area.Max), transparent, at_alpha(theme.bg, 235));
+}
+
+}  // namespace orvane
