@@ -101,9 +101,9 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     // 15. The OSC listener.
     auto listener = start_osc_listener(clock);
     if (!listener) return make_error(listener.error());
-    app->avatar_osc_ = *listener;
+    app->osc_out_.avatar_osc = *listener;
     // 16. The window's own UDP socket; none when it cannot be bound.
-    app->socket_ = bind_window_socket();
+    app->osc_out_.socket = bind_window_socket();
     // 17. The loaded settings count as saved: nothing is written at start.
     app->saved_config_ = config;
     return app;

@@ -113,9 +113,12 @@ TEST_F(AppStart, FrameShowsThePageTitleAndRebuildsStyleOnlyWhileTheAccentMoves) 
     App& app = **created;
     auto frame = [&] { gui.bare_frame([&] { app.update(); }, 1.0 / 60); };
     frame();
-    const DrawnText* title = gui.find_text("Settings");
+    // The page title in the header (the navigation row carries the same word at 14).
+    const DrawnText* title = nullptr;
+    for (const DrawnText& t : gui.texts()) {
+        if (t.text == "Settings" && t.font == font_of(Family::Display)) title = &t;
+    }
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->font, font_of(Family::Display));
     EXPECT_EQ(title->size, 28.0f);
     ASSERT_NE(gui.find_text("Connection and appearance."), nullptr);
     EXPECT_EQ(app.style_cache().style_accent(), accent_color(Accent::Blue));
