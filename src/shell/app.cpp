@@ -48,10 +48,6 @@ LyricsView read_lyrics(Guarded<LyricsState>* record, const std::optional<MediaSn
     return view;
 }
 
-bool window_focused(GLFWwindow* window) {
-    if (window) return glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0;
-    return !ImGui::GetIO().AppFocusLost;  // without a native window, the focus events ImGui was given
-}
 
 }  // namespace
 
@@ -136,7 +132,7 @@ void App::update() {
 
     // 14. Repaint pace.
     const bool playing = media && media->playing;
-    request_repaint(window_focused(window_) || playing ? 0.016 : 0.25);
+    request_repaint(focused_() || playing ? 0.016 : 0.25);
 
     // 15-16. The frame's context and the background.
     const UiCtx ctx{*glow_texture_, now, page_since_, theme_};

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ struct CreationContext {
     GLFWwindow* window = nullptr;  // null when the GUI runs without a native window (tests)
     const Clock* clock = nullptr;  // the real clock when null
     std::optional<std::filesystem::path> settings_path;  // the user's settings file when empty
+    // Whether the window has input focus; by default the native window's state (none: unfocused).
+    std::function<bool()> focused;
 };
 
 // The eye height sent to VRChat is kept within 1 cm and 100 m, and sent at most every 100 ms.
@@ -81,6 +84,7 @@ private:
 
     const Clock* clock_ = nullptr;
     GLFWwindow* window_ = nullptr;
+    std::function<bool()> focused_;
     std::unique_ptr<UserTexture> glow_texture_;
     std::optional<std::size_t> lyric_line_;
     CookieProtection protection_;

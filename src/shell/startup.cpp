@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <GLFW/glfw3.h>
+
 #include "shell/app.h"
 #include "shell/fonts.h"
 #include "engine/sender.h"
@@ -78,6 +80,10 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     const Clock& clock = cc.clock ? *cc.clock : real_clock();
     app->clock_ = &clock;
     app->window_ = cc.window;
+    app->focused_ = cc.focused;
+    if (!app->focused_) {
+        app->focused_ = [window = cc.window] { return window && glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0; };
+    }
 
     // 1-2. Fonts: the defaults with both icon sets, the UI faces and fallbacks, the families.
     install_font_definitions(build_font_definitions(system_font_sources()));

@@ -10,33 +10,11 @@
 
 #include "shell/fonts.h"
 #include "shell/motion.h"
+#include "support/gui/app_fixture.h"
 #include "support/gui/gui_harness.h"
 
 namespace orvane {
 namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(StartPage, WholeExactKeywordsOnly) {
     struct Case {
@@ -53,7 +31,7 @@ TEST(StartPage, WholeExactKeywordsOnly) {
         {"settings\xff", Page::Home},   {"\xc3(", Page::Home},
     };
     for (const Case& c : cases) {
-        ScopedEnv env("ORVANE_PAGE", c.value);
+        test::ScopedEnv env("ORVANE_PAGE", c.value);
         EXPECT_EQ(start_page_from_env(), c.page) << (c.value ? c.value : "(unset)");
     }
 }
@@ -78,7 +56,7 @@ protected:
 };
 
 TEST_F(AppStart, BuildsEverythingInOrder) {
-    ScopedEnv env("ORVANE_PAGE", "avatar");
+    test::ScopedEnv env("ORVANE_PAGE", "avatar");
     auto created = App::create(context());
     ASSERT_TRUE(created) << created.error();
     App& app = **created;
@@ -107,7 +85,7 @@ TEST_F(AppStart, LoadsTheSettingsFile) {
 }
 
 TEST_F(AppStart, FrameShowsThePageTitleAndRebuildsStyleOnlyWhileTheAccentMoves) {
-    ScopedEnv env("ORVANE_PAGE", "settings");
+    test::ScopedEnv env("ORVANE_PAGE", "settings");
     auto created = App::create(context());
     ASSERT_TRUE(created);
     App& app = **created;
