@@ -16,13 +16,11 @@ constexpr std::array<unsigned, 9> module_icons = {0xE48A, 0xE16E, 0xE340, 0xE492
 }  // namespace
 
 void pending_card(const Theme& theme, unsigned icon, std::string_view title, std::string_view subtitle) {
-    ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0));  // the card spans the column
     card_header(theme, icon, title, subtitle);
 }
 
 void live_preview_pending(const Theme& theme, const std::string& shown, std::size_t units, bool typing_dots,
                           float invisible) {
-    ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1));
     label(bold_text("Live preview", 15), theme.text_main);
     label("What people see above your head", 12.5f, theme.text_dim);
