@@ -47,9 +47,11 @@ class AppStart : public ::testing::Test {
 protected:
     test::GuiHarness gui{ImVec2(1340, 880), false};
     test::TempDir dir;
-    // Start-up reads the settings from a file of the test's own, never the user's.
+    // Start-up reads the settings from a file of the test's own, never the user's. The workers park at
+    // their first pause, so the sender's probe cannot change the start values under the test.
     CreationContext context() {
         CreationContext cc;
+        cc.clock = &test::parked_clock();
         cc.settings_path = dir / "OrvaneChatbox" / "config-v3.json";
         return cc;
     }
