@@ -1,7 +1,9 @@
 // One frame of the window built without a GPU (budget: under 1 ms).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "shell/app.h"
 #include "shell/motion.h"
@@ -20,17 +22,22 @@ CreationContext bench_context() {
     return cc;
 }
 
-// The application's own frame: background, accent and style, the page header.
+// The application's whole frame on each page (the argument): background, accent and style, the three
+// columns and the page's cards.
 void BM_AppFrame(benchmark::State& state) {
     test::GuiHarness gui;
+    const Page page = static_cast<Page>(state.range(0));
+    ::setenv("ORVANE_PAGE", std::string(page_info(page).keyword).c_str(), 1);
     auto app = App::create(bench_context());
+    ::unsetenv("ORVANE_PAGE");
+    state.SetLabel(std::string(page_info(page).title));
     if (!app) {
         state.SkipWithError(app.error().c_str());
         return;
     }
     for (auto _ : state) gui.bare_frame([&] { (*app)->update(); });
 }
-BENCHMARK(BM_AppFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 // A page's worth of the widget kit: the logo, two cards of controls and the graphs, all animating.
 void BM_WidgetKitFrame(benchmark::State& state) {

@@ -173,6 +173,16 @@ std::string trim(std::string_view text) { return std::string(trim_view(text)); }
 
 bool is_blank(std::string_view text) { return trim_view(text).empty(); }
 
+bool starts_with_ascii_nocase(std::string_view text, std::string_view lower_prefix) {
+    if (text.size() < lower_prefix.size()) return false;
+    for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower_prefix[i]) return false;
+    }
+    return true;
+}
+
 // Texts inside the program are valid UTF-8, so counting lead bytes counts characters.
 std::size_t char_count(std::string_view text) {
     std::size_t n = 0;

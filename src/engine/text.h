@@ -17,6 +17,9 @@ std::string_view trim_view(std::string_view text);
 std::string trim(std::string_view text);
 bool is_blank(std::string_view text);
 
+// Whether `text` begins with `lower_prefix`, ASCII letters compared without case (URL schemes).
+bool starts_with_ascii_nocase(std::string_view text, std::string_view lower_prefix);
+
 // Decodes the character at `pos` and moves `pos` past it. Invalid sequences give U+FFFD and
 // advance one byte.
 char32_t next_char(std::string_view text, std::size_t& pos);

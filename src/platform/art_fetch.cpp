@@ -1,20 +1,11 @@
 #include "platform/art_fetch.h"
 
+#include "engine/text.h"
 #include "platform/file_read.h"
 
 namespace orvane {
 
 namespace {
-bool starts_with_nocase(const std::string& s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -46,12 +37,12 @@ HttpFetch web_http_fetch(HttpTestOverrides test) {
 
 std::optional<std::string> file_url_path(const std::string& url) {
     constexpr std::string_view scheme = "file://";
-    if (!starts_with_nocase(url, scheme)) return std::nullopt;
+    if (!starts_with_ascii_nocase(url, scheme)) return std::nullopt;
     std::string rest = url.substr(scheme.size());
     const auto slash = rest.find('/');
     if (slash == std::string::npos) return std::nullopt;
     const std::string host = rest.substr(0, slash);
-    if (!host.empty() && !(host.size() == 9 && starts_with_nocase(host, "localhost"))) return std::nullopt;
+    if (!host.empty() && !(host.size() == 9 && starts_with_ascii_nocase(host, "localhost"))) return std::nullopt;
     std::string path;
     path.reserve(rest.size() - slash);
     for (std::size_t i = slash; i < rest.size(); ++i) {
@@ -74,7 +65,7 @@ Result<std::vector<std::uint8_t>> fetch_art(const std::string& url, std::size_t 
     Result<std::vector<std::uint8_t>> bytes = make_error("unsupported art address");
     if (auto path = file_url_path(url)) {
         bytes = read_regular_file(*path, 1, max_bytes);
-    } else if (starts_with_nocase(url, "http://") || starts_with_nocase(url, "https://")) {
+    } else if (starts_with_ascii_nocase(url, "http://") || starts_with_ascii_nocase(url, "https://")) {
         if (!http) return make_error("no web client");
         bytes = http(url, max_bytes);
     }

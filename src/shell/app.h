@@ -2,19 +2,26 @@
 // The one application object: built once by App::create on the GUI thread, then driven frame by frame
 // by the run loop.
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/config.h"
 #include "engine/result.h"
 #include "engine/shared.h"
+#include "shell/frame_records.h"
 #include "shell/page.h"
 #include "shell/painters.h"
 #include "shell/palette.h"
 #include "shell/startup.h"
+#include "shell/toast_standin.h"
+#include "shell/ui_ctx.h"
+#include "vrchat/saved_avatars.h"
 
 struct GLFWwindow;
 
@@ -25,14 +32,22 @@ struct CreationContext {
     GLFWwindow* window = nullptr;  // null when the GUI runs without a native window (tests)
     const Clock* clock = nullptr;  // the real clock when null
     std::optional<std::filesystem::path> settings_path;  // the user's settings file when empty
+    // Whether the window has input focus; by default the native window's state (none: unfocused).
+    std::function<bool()> focused;
 };
+
+// The eye height sent to VRChat is kept within 1 cm and 100 m, and sent at most every 100 ms.
+inline constexpr float eye_height_min = 0.01f;
+inline constexpr float eye_height_max = 100.0f;
+inline constexpr Duration eye_height_pace = std::chrono::milliseconds(100);
 
 class App {
 public:
     // Start-up, in order (startup.cpp). Fails only when a worker cannot be started.
     static Result<std::unique_ptr<App>> create(const CreationContext& cc);
 
-    // One frame: called between ImGui::NewFrame and ImGui::Render.
+    // One frame: called between ImGui::NewFrame and ImGui::Render. Holds the shared record's lock from
+    // start to end, so the pages edit the live settings in place.
     void update();
     // The colour the window is cleared with before each frame: (8, 8, 8) at alpha 180, as floats.
     static std::array<float, 4> clear_color();
@@ -40,31 +55,59 @@ public:
     double repaint_after() const { return repaint_after_; }
 
     Page page() const { return page_; }
+    double page_since() const { return page_since_; }
     const Theme& theme() const { return theme_; }
     const std::shared_ptr<SharedRecord>& shared() const { return shared_; }
-    bool has_socket() const { return socket_ != nullptr; }
+    bool has_socket() const { return osc_out_.socket != nullptr; }
     UserTexture& glow_texture() { return *glow_texture_; }
     const StyleCache& style_cache() const { return style_cache_; }
+    const std::string& preview_text() const { return preview_text_; }
+    double preview_changed_at() const { return preview_changed_at_; }
+    const std::vector<Toast>& toasts() const { return toasts_; }
+    OscOut& osc_out() { return osc_out_; }
+    std::uint8_t dragging_module() const { return dragging_module_; }
+    const Workers& workers() const { return workers_; }
 
 private:
     App() = default;
-    void paint_background(ImDrawList* dl, const ImRect& area, double now);
-    void page_header(double now);
+
+    // Steps of the frame that belong to the album art and the notices; each is kept to one call so
+    // that their own modules plug in here.
+    void update_album_art(const std::optional<MediaSnapshot>& media, double now);
+    Rgba accent_target(const Config& config) const;
+    void paint_background_layer(double now);
+    void paint_toasts_layer(double now);
+
+    void update_style(const Config& config);
+    void send_eye_height(const Config& config);
+    void save_if_changed(const Config& config);
 
     const Clock* clock_ = nullptr;
     GLFWwindow* window_ = nullptr;
+    std::function<bool()> focused_;
     std::unique_ptr<UserTexture> glow_texture_;
+    std::optional<std::size_t> lyric_line_;
     CookieProtection protection_;
     std::filesystem::path settings_path_;
     Config saved_config_;
+    std::string quick_text_;
+    std::vector<Toast> toasts_;
+    std::string preview_text_;
+    AvatarInputs avatar_inputs_;
+    LoginInputs login_inputs_;
+    std::optional<std::string> worn_avatar_id_;
+    OscOut osc_out_;
     std::shared_ptr<SharedRecord> shared_;
     Workers workers_;
-    std::shared_ptr<AvatarOscRecord> avatar_osc_;
-    std::unique_ptr<UdpSocket> socket_;
+    OwnAvatarMerge own_avatars_;
     double page_since_ = 0.0;
+    double preview_changed_at_ = -10.0;
+    double lyric_line_since_ = -10.0;
     StyleCache style_cache_;
     Theme theme_ = make_theme(accent_color(Accent::Blue));
+    bool sending_seen_ = false;
     Page page_ = Page::Home;
+    std::uint8_t dragging_module_ = no_module;
     double repaint_after_ = 0.25;
 };
 

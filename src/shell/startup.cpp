@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <GLFW/glfw3.h>
+
 #include "shell/app.h"
 #include "shell/fonts.h"
 #include "engine/sender.h"
@@ -78,6 +80,10 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     const Clock& clock = cc.clock ? *cc.clock : real_clock();
     app->clock_ = &clock;
     app->window_ = cc.window;
+    app->focused_ = cc.focused;
+    if (!app->focused_) {
+        app->focused_ = [window = cc.window] { return window && glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0; };
+    }
 
     // 1-2. Fonts: the defaults with both icon sets, the UI faces and fallbacks, the families.
     install_font_definitions(build_font_definitions(system_font_sources()));
@@ -101,9 +107,9 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     // 15. The OSC listener.
     auto listener = start_osc_listener(clock);
     if (!listener) return make_error(listener.error());
-    app->avatar_osc_ = *listener;
+    app->osc_out_.avatar_osc = *listener;
     // 16. The window's own UDP socket; none when it cannot be bound.
-    app->socket_ = bind_window_socket();
+    app->osc_out_.socket = bind_window_socket();
     // 17. The loaded settings count as saved: nothing is written at start.
     app->saved_config_ = config;
     return app;

@@ -86,3 +86,17 @@ TEST(Text, Utf32RoundTrip) {
     EXPECT_EQ(to_utf8(to_u32(s)), s);
     EXPECT_EQ(to_u32("😀"), std::u32string(U"\U0001F600"));
 }
+
+namespace orvane {
+namespace {
+
+TEST(StartsWithAsciiNocase, SchemesInAnyCase) {
+    EXPECT_TRUE(starts_with_ascii_nocase("HTTPS://x", "https://"));
+    EXPECT_TRUE(starts_with_ascii_nocase("http://", "http://"));
+    EXPECT_FALSE(starts_with_ascii_nocase("http:/", "http://"));
+    EXPECT_FALSE(starts_with_ascii_nocase(" http://x", "http://"));
+    EXPECT_FALSE(starts_with_ascii_nocase("\xC4\xB0TTP://", "http://"));  // only ASCII letters fold
+}
+
+}  // namespace
+}  // namespace orvane

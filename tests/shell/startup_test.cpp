@@ -10,33 +10,11 @@
 
 #include "shell/fonts.h"
 #include "shell/motion.h"
+#include "support/gui/app_fixture.h"
 #include "support/gui/gui_harness.h"
 
 namespace orvane {
 namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(StartPage, WholeExactKeywordsOnly) {
     struct Case {
@@ -53,7 +31,7 @@ TEST(StartPage, WholeExactKeywordsOnly) {
         {"settings\xff", Page::Home},   {"\xc3(", Page::Home},
     };
     for (const Case& c : cases) {
-        ScopedEnv env("ORVANE_PAGE", c.value);
+        test::ScopedEnv env("ORVANE_PAGE", c.value);
         EXPECT_EQ(start_page_from_env(), c.page) << (c.value ? c.value : "(unset)");
     }
 }
@@ -69,16 +47,18 @@ class AppStart : public ::testing::Test {
 protected:
     test::GuiHarness gui{ImVec2(1340, 880), false};
     test::TempDir dir;
-    // Start-up reads the settings from a file of the test's own, never the user's.
+    // Start-up reads the settings from a file of the test's own, never the user's. The workers park at
+    // their first pause, so the sender's probe cannot change the start values under the test.
     CreationContext context() {
         CreationContext cc;
+        cc.clock = &test::parked_clock();
         cc.settings_path = dir / "OrvaneChatbox" / "config-v3.json";
         return cc;
     }
 };
 
 TEST_F(AppStart, BuildsEverythingInOrder) {
-    ScopedEnv env("ORVANE_PAGE", "avatar");
+    test::ScopedEnv env("ORVANE_PAGE", "avatar");
     auto created = App::create(context());
     ASSERT_TRUE(created) << created.error();
     App& app = **created;
@@ -106,15 +86,18 @@ TEST_F(AppStart, LoadsTheSettingsFile) {
 }
 
 TEST_F(AppStart, FrameShowsThePageTitleAndRebuildsStyleOnlyWhileTheAccentMoves) {
-    ScopedEnv env("ORVANE_PAGE", "settings");
+    test::ScopedEnv env("ORVANE_PAGE", "settings");
     auto created = App::create(context());
     ASSERT_TRUE(created);
     App& app = **created;
     auto frame = [&] { gui.bare_frame([&] { app.update(); }, 1.0 / 60); };
     frame();
-    const DrawnText* title = gui.find_text("Settings");
+    // The page title in the header (the navigation row carries the same word at 14).
+    const DrawnText* title = nullptr;
+    for (const DrawnText& t : gui.texts()) {
+        if (t.text == "Settings" && t.font == font_of(Family::Display)) title = &t;
+    }
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->font, font_of(Family::Display));
     EXPECT_EQ(title->size, 28.0f);
     ASSERT_NE(gui.find_text("Connection and appearance."), nullptr);
     EXPECT_EQ(app.style_cache().style_accent(), accent_color(Accent::Blue));

@@ -1,0 +1,418 @@
+#include "shell/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/composer.h"
+#include "engine/text.h"
+#include "shell/card_frames.h"
+#include "shell/fonts.h"
+#include "shell/motion.h"
+#include "shell/painters.h"
+#include "shell/widgets.h"
+#include "pages/pending_cards.h"
+
+namespace orvane {
+
+namespace {
+
+std::uint8_t byte_of(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
+Rgba opaque(Rgba c) { return Rgba{c.r, c.g, c.b, 255}; }
+
+float fraction_of(double v) { return static_cast<float>(v - std::floor(v)); }
+
+// A text painted with its top-left corner at `pos`; gives its size.
+ImVec2 text_at(ImDrawList* dl, ImVec2 pos, std::string_view text, Family family, float size, Rgba colour) {
+    const Galley g = nowrap_galley(text, family, size, colour, 0.0f);
+    paint_galley(dl, pos, g);
+    return g.extent;
+}
+
+// A text vertically centred on y, starting at x (halign 0) or ending there (halign 2).
+void text_mid(ImDrawList* dl, float x, float y, int halign, std::string_view text, Family family, float size,
+              Rgba colour) {
+    const ImVec2 ts = text_size(font_of(family), size, text);
+    const float left = halign == 2 ? x - ts.x : x;
+    text_at(dl, ImVec2(left, y - ts.y / 2), text, family, size, colour);
+}
+
+// A dot with a ring that grows and fades 0.9 times a second.
+void pulse_dot(ImDrawList* dl, ImVec2 centre, float radius, double now, Rgba colour) {
+    const float f = fraction_of(0.9 * now);
+    fill_circle(dl, centre, radius + 2.6f * radius * f, at_alpha(colour, byte_of(90 * (1 - f))));
+    fill_circle(dl, centre, radius, colour);
+}
+
+// A child window at an absolute place in the host window, with the given padding.
+bool begin_area(const char* id, const ImRect& rect, ImVec2 padding, ImGuiWindowFlags flags) {
+    ImGui::SetCursorScreenPos(rect.Min);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+    const bool open = ImGui::BeginChild(id, rect.GetSize(),
+                                        padding.x > 0 || padding.y > 0 ? ImGuiChildFlags_AlwaysUseWindowPadding : 0,
+                                        flags | ImGuiWindowFlags_NoBackground);
+    ImGui::PopStyleVar();
+    return open;
+}
+
+// --- left column -------------------------------------------------------------------------------
+
+void brand_row(const UiCtx& ctx, const Shared& shared) {
+    const Theme& theme = ctx.theme;
+    const double t = ctx.now;
+    const ImGuiID id = ImGui::GetID("brand");
+    const Response mark = allocate_exact(ImVec2(38, 50), Sense::Hover, id);
+    const float g = animate_bool(derived_id(id, "sending"), shared.sending, 0.6f);
+    const float h = animate_bool(derived_id(id, "hover"), mark.hovered, 0.25f);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 c = mark.rect.GetCenter() + ImVec2(0, 6);
+    const float glow_alpha = 26 + 22 * g + 14 * g * (0.5f + 0.5f * std::sin(1.6f * static_cast<float>(t))) + 20 * h;
+    paint_texture(dl, ctx.glow, ImRect(c.x - 60, c.y - 60, c.x + 60, c.y + 60),
+                  at_alpha(theme.accent_color, byte_of(glow_alpha)));
+    ImRect logo = mark.rect;
+    logo.Expand(-1);
+    const float dy = 2 * g * std::sin(2.4f * static_cast<float>(t)) - 2 * h;
+    logo.Translate(ImVec2(0, dy));
+    paint_logo(dl, logo, theme.accent_color, t, std::min(0.7f * g + h, 1.0f));
+
+    ImGui::SameLine(0, 8);
+    // sidebar_title
+    ImGui::BeginGroup();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+    ImGui::Dummy(ImVec2(0, 3));
+    label("Orvane", 20, theme.text_main, Family::Display);
+    label("Chatbox", 13, theme.text_dim);
+    ImGui::PopStyleVar();
+    ImGui::EndGroup();
+}
+
+void nav_rows(const UiCtx& ctx, Page& page, bool live) {
+    const Theme& theme = ctx.theme;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+
+    // The highlight slides under the rows toward the page variable.
+    const float s = tween(ImGui::GetID("nav.highlight"), static_cast<float>(page), 0.35f);
+    const ImRect hl(top.x, top.y + 46 * s, top.x + width, top.y + 46 * s + 42);
+    paint_gradient_rect(dl, hl, 11, at_alpha(theme.accent_color, 48), at_alpha(theme.accent_color, 6), true);
+    stroke_rect_inside(dl, hl, 11, 1, at_alpha(theme.accent_color, 36));
+    const ImVec2 bar_c(hl.Min.x + 1.5f, hl.GetCenter().y);
+    paint_texture(dl, ctx.glow, ImRect(bar_c.x - 18, bar_c.y - 24, bar_c.x + 18, bar_c.y + 24),
+                  at_alpha(theme.accent_color, 140));
+    fill_rect(dl, ImRect(hl.Min.x, bar_c.y - 10, hl.Min.x + 3, bar_c.y + 10), 2, theme.accent_light);
+
+    for (Page row : all_pages) {
+        const auto n = static_cast<int>(row);
+        const PageInfo& info = page_info(row);
+        ImGui::PushID(n);
+        const ImGuiID id = ImGui::GetID("nav");
+        const Response r = allocate_exact(ImVec2(width, 42), Sense::Click, id);
+        const bool current = row == page;
+        const float h = animate_bool(derived_id(id, "hover"), r.hovered, 0.15f);
+        const float sel = animate_bool(derived_id(id, "current"), current, 0.25f);
+        if (!current && h > 0) fill_rect(dl, r.rect, 11, white_alpha(byte_of(9 * h)));
+        const float shift = 3 * h * (1 - sel);
+        const Rgba c = mix(theme.text_dim, theme.text_main, std::min(0.8f * h, 1.0f));
+        const float cy = r.rect.GetCenter().y;
+        paint_glyph_centered(dl, font_of(Family::Proportional), 18, info.glyph, ImVec2(r.rect.Min.x + 22 + shift, cy),
+                             mix(c, theme.accent_light, sel));
+        text_mid(dl, r.rect.Min.x + 46 + shift, cy, 0, info.title, current ? Family::Bold : Family::Proportional, 14,
+                 mix(c, theme.text_main, sel));
+        if (h > 0.01f) {
+            const std::string hint = "Ctrl " + std::to_string(n + 1);
+            text_mid(dl, r.rect.Max.x - 12, cy, 2, hint, Family::Proportional, 10.5f,
+                     at_alpha(theme.text_faint, byte_of(255 * h)));
+        } else if (row == Page::Lyrics && live) {
+            pulse_dot(dl, ImVec2(r.rect.Max.x - 16, cy), 3.5f, ctx.now, theme.green);
+        }
+        if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        if (r.clicked) page = row;
+        ImGui::PopID();
+    }
+}
+
+void send_toggle_button(const UiCtx& ctx, Shared& shared) {
+    const Theme& theme = ctx.theme;
+    const float t = static_cast<float>(ctx.now);
+    const ImGuiID id = ImGui::GetID("send_toggle");
+    const Response r = allocate_exact(ImVec2(ImGui::GetContentRegionAvail().x, 50), Sense::Click, id);
+    const float h = animate_bool(derived_id(id, "hover"), r.hovered, 0.15f);
+    const float p = animate_bool(derived_id(id, "held"), r.held, 0.08f);
+    ImRect rect = r.rect;
+    rect.Expand(-2 * p);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    unsigned glyph;
+    const char* text;
+    Rgba ink;
+    if (shared.sending) {
+        fill_rect(dl, rect, 14, at_alpha(theme.red, byte_of(24 + 22 * h)));
+        stroke_rect_inside(dl, rect, 14, 1, at_alpha(theme.red, 120));
+        glyph = 0xE46C;
+        text = "Stop sending";
+        ink = theme.red;
+    } else {
+        const ImVec2 c = rect.GetCenter() + ImVec2(0, 12);
+        const float gw = 1.4f * rect.GetWidth();
+        paint_texture(dl, ctx.glow, ImRect(c.x - gw / 2, c.y - 60, c.x + gw / 2, c.y + 60),
+                      at_alpha(theme.accent_color, byte_of(40 + 20 * (std::sin(2.2f * t) + 1) + 50 * h)));
+        const float k = std::min(0.08f * h, 1.0f);
+        paint_gradient_rect(dl, rect, 14, opaque(mix(theme.accent_color, white, k)),
+                            opaque(mix(theme.accent_light, white, k)), true);
+        const float m = 2.4f * fraction_of(0.35 * ctx.now) - 0.7f;
+        if (m >= 0 && m < 1) {
+            const float x = rect.Min.x + m * rect.GetWidth();
+            ImRect clip = rect;
+            clip.Expand(-2);
+            dl->PushClipRect(clip.Min, clip.Max, true);
+            paint_gradient_rect(dl, ImRect(x - 26, rect.Min.y, x, rect.Max.y), 0, transparent, white_alpha(55), true);
+            paint_gradient_rect(dl, ImRect(x, rect.Min.y, x + 26, rect.Max.y), 0, white_alpha(55), transparent, true);
+            dl->PopClipRect();
+        }
+        stroke_rect_inside(dl, rect, 14, 1, white_alpha(40));
+        glyph = 0xE3D0;
+        text = "Start sending";
+        ink = theme.on_accent;
+    }
+    const std::string icon = glyph_text(glyph);
+    const ImVec2 gs = text_size(font_of(Family::PhFill), 15, icon);
+    const ImVec2 ts = text_size(font_of(Family::Bold), 15, text);
+    const float left = rect.GetCenter().x - (gs.x + 10 + ts.x) / 2;
+    const float cy = rect.GetCenter().y;
+    text_mid(dl, left, cy, 0, icon, Family::PhFill, 15, ink);
+    text_mid(dl, left + gs.x + 10, cy, 0, text, Family::Bold, 15, ink);
+    if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (r.clicked) shared.sending = !shared.sending;
+}
+
+void sidebar_send_card(const UiCtx& ctx, Shared& shared) {
+    const Theme& theme = ctx.theme;
+    send_toggle_button(ctx, shared);
+    vertical_space(10);
+    const Response card = allocate_exact(ImVec2(ImGui::GetContentRegionAvail().x, 70), Sense::Hover, 0);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImRect& r = card.rect;
+    fill_rect(dl, r, 12, white_alpha(6));
+    stroke_rect_inside(dl, r, 12, 1, theme.line);
+    const OscStatus status = osc_status_text(theme, shared);
+    const ImVec2 dot(r.Min.x + 18, r.Min.y + 20);
+    if (shared.listening == ListenState::Listening) {
+        pulse_dot(dl, dot, 4, ctx.now, status.colour);
+    } else {
+        fill_circle(dl, dot, 7, at_alpha(status.colour, 45));
+        fill_circle(dl, dot, 4, status.colour);
+    }
+    text_mid(dl, r.Min.x + 34, r.Min.y + 20, 0, status.title, Family::Bold, 13, theme.text_main);
+    const float max_w = r.GetWidth() - 28;
+    paint_galley(dl, ImVec2(r.Min.x + 14, r.Min.y + 33),
+                 line_galley(status.detail, Family::Proportional, 12, theme.text_dim, max_w));
+    paint_galley(dl, ImVec2(r.Min.x + 14, r.Min.y + 50),
+                 line_galley(shared.sending ? shared.status_text : "Not sending", Family::Proportional, 11.5f,
+                             theme.text_faint, max_w));
+}
+
+// --- header ------------------------------------------------------------------------------------
+
+void page_title(const UiCtx& ctx, Page page) {
+    const PageInfo& info = page_info(page);
+    const float e = ease_out_cubic(fade_progress(ctx.page_since, 0.35f));
+    ImGui::BeginGroup();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
+    ImGui::Dummy(ImVec2(0, std::round((1 - e) * 6 * 32) / 32));
+    const std::uint8_t alpha = byte_of(e * 255.0f);
+    label(info.title, 28, at_alpha(ctx.theme.text_main, alpha), Family::Display);
+    label(info.subtitle, 13.5f, at_alpha(ctx.theme.text_dim, alpha));
+    ImGui::PopStyleVar();
+    ImGui::EndGroup();
+}
+
+void status_chip(const UiCtx& ctx, const Shared& shared, Instant now, float right, float centre_y) {
+    const StatusChip chip = status_chip_state(ctx.theme, shared, now);
+    const ImVec2 ts = text_size(font_of(Family::Bold), 12, chip.text);
+    const float w = ts.x + 46;
+    const ImRect r(right - w, centre_y - 15, right, centre_y + 15);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (shared.sending) {
+        const ImVec2 c = r.GetCenter();
+        const float glow = 14 + 14 * (0.5f + 0.5f * std::sin(2 * static_cast<float>(ctx.now)));
+        paint_texture(dl, ctx.glow, ImRect(c.x - 0.8f * w, c.y - 48, c.x + 0.8f * w, c.y + 48),
+                      at_alpha(chip.colour, byte_of(glow)));
+    }
+    fill_rect(dl, r, 15, at_alpha(chip.colour, 26));
+    stroke_rect_inside(dl, r, 15, 1, at_alpha(chip.colour, 70));
+    const ImVec2 mark(r.Min.x + 17, centre_y);
+    if (chip.live) {
+        paint_progress_ring(dl, mark, 6.5f, chip.progress, at_alpha(chip.colour, 50), chip.colour, 2.2f);
+        fill_circle(dl, mark, 2.4f, chip.colour);
+    } else {
+        fill_circle(dl, mark, 3.5f, chip.colour);
+    }
+    text_mid(dl, r.Min.x + 31, centre_y, 0, chip.text, Family::Bold, 12, chip.colour);
+}
+
+void header_bar(const UiCtx& ctx, Page page, const Shared& shared, Instant now) {
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    page_title(ctx, page);
+    const ImRect title(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    status_chip(ctx, shared, now, right, title.GetCenter().y);
+}
+
+// --- right column ------------------------------------------------------------------------------
+
+void preview_column(const UiCtx& ctx, Shared& shared, const PreviewInputs& in) {
+    const Theme& theme = ctx.theme;
+    const std::size_t units = utf16_units(in.composed);
+    const std::string shown = shown_preview_text(in.composed);
+    const float invisible = animate_bool(ImGui::GetID("preview.invisible"), shared.config.invisible_bg, 0.35f);
+    const float no_fade = std::numeric_limits<float>::quiet_NaN();
+    card_frame(theme, no_fade, [&] {
+        live_preview_pending(theme, shown, units, in.typing_dots, invisible);
+    });
+    vertical_space(14);
+    card_frame(theme, no_fade, [&] { pending_card(theme, 0xE2DE, "Quick actions"); });
+    vertical_space(page_end_space);
+}
+
+}  // namespace
+
+// --- public ------------------------------------------------------------------------------------
+
+OscStatus osc_status_text(const Theme& theme, const Shared& shared) {
+    const Config& c = shared.config;
+    switch (shared.listening) {
+        case ListenState::NotListening:
+            return {"Turn on OSC in VRChat", "VRChat not listening", theme.amber};
+        case ListenState::Listening:
+            return {"OSC on port " + std::to_string(c.port), "VRChat connected", theme.green};
+        case ListenState::CannotCheck:
+            break;
+    }
+    return {std::string(trim_view(c.ip)) + ":" + std::to_string(c.port), "Can't check connection", theme.text_faint};
+}
+
+StatusChip status_chip_state(const Theme& theme, const Shared& shared, Instant now) {
+    const bool listening = shared.listening == ListenState::Listening;
+    const bool not_listening = shared.listening == ListenState::NotListening;
+    if (shared.sending && !not_listening) {
+        const float interval = std::max(shared.config.interval_secs, 1.5f);
+        float elapsed = 0.0f;
+        if (shared.last_sent_ok) {
+            elapsed = std::max(0.0f, std::chrono::duration<float>(now - *shared.last_sent_ok).count());
+        }
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(std::max(interval - elapsed, 0.0f)));
+        return {std::string("Live \u00B7 next update ") + seconds + "s", theme.green, true,
+                std::min(elapsed / interval, 1.0f)};
+    }
+    if (shared.sending) return {"Blocked \u00B7 OSC is off in VRChat", theme.amber, false, 0.0f};
+    if (not_listening) return {"VRChat isn't listening", theme.amber, false, 0.0f};
+    if (listening) return {"Ready \u00B7 not sending", theme.text_dim, false, 0.0f};
+    return {"Not sending", theme.text_dim, false, 0.0f};
+}
+
+void page_shortcut(Page& page) {
+    if (!ImGui::GetIO().KeyCtrl) return;
+    for (int i = 0; i < 7; ++i) {
+        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(ImGuiKey_1 + i), true)) page = static_cast<Page>(i);
+    }
+}
+
+void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const float height = ImGui::GetWindowHeight();
+    const ImRect column(origin, origin + ImVec2(left_column_width, height));
+    ImDrawList* host = ImGui::GetWindowDrawList();
+    fill_rect(host, column, 0, at_alpha(ctx.theme.panel, 170));
+    host->AddRectFilled(ImVec2(column.Max.x - 1, column.Min.y), column.Max, to_imgui(ctx.theme.line));
+
+    if (begin_area("##sidebar", column, ImVec2(16, 16), ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+        brand_row(ctx, shared);
+        vertical_space(26);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const Galley menu = nowrap_galley("MENU", Family::Bold, 10.5f, ctx.theme.text_faint, 1.6f);
+        paint_galley(ImGui::GetWindowDrawList(), ImVec2(at.x + 6, at.y), menu);
+        ImGui::Dummy(ImVec2(menu.extent.x, menu.extent.y));
+        vertical_space(4);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 4));
+        nav_rows(ctx, page, live);
+        // The send card sits at the bottom of the column.
+        const float bottom = column.Max.y - 16;
+        const float send_height = 50 + 10 + 70;
+        ImGui::SetCursorScreenPos(ImVec2(column.Min.x + 16, std::max(bottom - send_height, ImGui::GetCursorScreenPos().y)));
+        sidebar_send_card(ctx, shared);
+        ImGui::PopStyleVar();
+    }
+    ImGui::EndChild();
+}
+
+std::string shown_preview_text(const std::string& composed) {
+    constexpr std::string_view suffix = "\x03\x1f";
+    if (composed.size() >= suffix.size() && composed.compare(composed.size() - 2, 2, suffix) == 0) {
+        return composed.substr(0, composed.size() - 2);
+    }
+    return composed;
+}
+
+void right_column(const UiCtx& ctx, Shared& shared, const PreviewInputs& in) {
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    const ImRect area(origin.x + size.x - right_column_width, origin.y + 20, origin.x + size.x - 20,
+                      origin.y + size.y - 20);
+    if (begin_area("##preview", area, ImVec2(0, 0), 0)) preview_column(ctx, shared, in);
+    ImGui::EndChild();
+}
+
+void central_area(const UiCtx& ctx, Page page, const Shared& shared, Instant now,
+                  const std::function<void(float e)>& router) {
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    const ImRect area(origin.x + left_column_width + 30, origin.y + 22, origin.x + size.x - right_column_width - 22,
+                      origin.y + size.y);
+    if (begin_area("##central", area, ImVec2(0, 0), ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+        header_bar(ctx, page, shared, now);
+        vertical_space(14);
+        const float e = ease_out_cubic(fade_progress(ctx.page_since, 0.4f));
+        const std::string scroll_id = "main" + std::string(page_info(page).title);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        if (ImGui::BeginChild(scroll_id.c_str(), ImGui::GetContentRegionAvail(), 0, ImGuiWindowFlags_NoBackground)) {
+            router(e);
+        }
+        ImGui::EndChild();
+        ImGui::PopStyleVar();
+    }
+    ImGui::EndChild();
+}
+
+void osc_warning_banner(const UiCtx& ctx, std::uint16_t port) {
+    const Theme& theme = ctx.theme;
+    FrameStyle style;
+    style.fill = opaque(mix(theme.surface, theme.amber, 0.1f));
+    style.border = at_alpha(theme.amber, 110);
+    style.radius = 16;
+    style.margin_left = style.margin_right = style.margin_top = style.margin_bottom = 16;
+    style.shadow = transparent;
+    framed(style, [&] {
+        // osc_warning_row
+        const Response icon = allocate_exact(ImVec2(40, 40), Sense::Hover, 0);
+        const float q = (std::sin(3 * static_cast<float>(ctx.now)) + 1) / 2;
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        fill_circle(dl, icon.rect.GetCenter(), 18 + 2 * q, at_alpha(theme.amber, byte_of(20 + 25 * q)));
+        paint_glyph_centered(dl, font_of(Family::PhFill), 20, 0xE4E0, icon.rect.GetCenter(), theme.amber);
+        ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
+        // osc_help_text
+        ImGui::BeginGroup();
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
+        ImGui::PushTextWrapPos(0.0f);
+        label("VRChat isn't receiving your messages", 14.5f, theme.amber, Family::Bold);
+        label("Nothing is listening on port " + std::to_string(port) + ". VRChat is closed or OSC is off.", 14,
+              theme.text_main);
+        label("In VRChat: Action Menu \u2192 Options \u2192 OSC \u2192 Enabled. This goes away by itself once it works.",
+              14, theme.text_dim);
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleVar();
+        ImGui::EndGroup();
+    });
+    vertical_space(14);
+}
+
+}  // namespace orvane

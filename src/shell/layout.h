@@ -1,0 +1,66 @@
+#pragma once
+// The frame around the pages: the navigation column with the send control, the header with the
+// status chip, the central area that hosts the page router, the preview column, the OSC-off banner
+// and the Ctrl+1..7 shortcut.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/clock.h"
+#include "engine/shared.h"
+#include "shell/page.h"
+#include "shell/palette.h"
+#include "shell/toast_standin.h"
+#include "shell/ui_ctx.h"
+
+namespace orvane {
+
+inline constexpr float left_column_width = 236.0f;
+inline constexpr float right_column_width = 364.0f;
+
+// The OSC connection's state in words, by `listening`.
+struct OscStatus {
+    std::string detail;
+    std::string title;
+    Rgba colour;
+};
+OscStatus osc_status_text(const Theme& theme, const Shared& shared);
+
+// The header chip's text, colour and indicator, by `sending` and `listening`. `now` is the monotonic
+// time the seconds until the next update are counted against.
+struct StatusChip {
+    std::string text;
+    Rgba colour;
+    bool live = false;      // a progress ring instead of a dot
+    float progress = 0.0f;  // of the ring, 0..1
+};
+StatusChip status_chip_state(const Theme& theme, const Shared& shared, Instant now);
+
+// Ctrl with 1..7 (repeats included) moves the page variable to that page; the highest wins.
+void page_shortcut(Page& page);
+
+// The left column: brand, navigation rows, send card. A click on a row sets `page`; the start/stop
+// button flips `sending`.
+void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live);
+
+// What the preview column shows this frame.
+struct PreviewInputs {
+    const std::string& composed;
+    std::string& quick_text;
+    std::vector<Toast>& toasts;
+    double preview_changed_at;
+    bool typing_dots;
+};
+// The composed text as the preview shows it: without a final invisible-bubble pair.
+std::string shown_preview_text(const std::string& composed);
+void right_column(const UiCtx& ctx, Shared& shared, const PreviewInputs& in);
+
+// The central area: the header for `page`, then a scroll area of its own per page holding `router`,
+// which receives the page's entrance value e.
+void central_area(const UiCtx& ctx, Page page, const Shared& shared, Instant now,
+                  const std::function<void(float e)>& router);
+
+// The Home page's banner while nothing listens on the target port; leaves 14 px after itself.
+void osc_warning_banner(const UiCtx& ctx, std::uint16_t port);
+
+}  // namespace orvane

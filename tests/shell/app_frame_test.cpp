@@ -1,0 +1,218 @@
+// The frame update with the real start-up behind it: saving, notices, avatars, cookie, preview,
+// repaint pace and the eye height, frame by frame without a GPU.
+#include <chrono>
+#include <cstring>
+
+#include "engine/osc.h"
+#include "engine/settings_file.h"
+#include "platform/udp_socket.h"
+#include "support/gui/app_fixture.h"
+#include "support/osc_peer.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::AppFixture;
+
+class AppFrame : public AppFixture {};
+
+TEST_F(AppFrame, SavesOnlyInTheFrameThatChangedASetting) {
+    start();
+    run(0.2);
+    EXPECT_FALSE(saved());  // the loaded settings count as saved
+
+    app->shared()->lock()->config.title = "Now saved";
+    frame();
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(load_config(CookieProtection{}, settings_file()).title, "Now saved");
+
+    std::filesystem::remove(settings_file());
+    run(0.1);
+    EXPECT_FALSE(saved());  // nothing changed since: nothing written
+}
+
+TEST_F(AppFrame, ToastsFollowSendingOnAndOff) {
+    start();
+    run(0.1);
+    EXPECT_TRUE(app->toasts().empty());
+
+    app->shared()->lock()->sending = true;
+    frame();
+    ASSERT_EQ(app->toasts().size(), 1u);
+    EXPECT_EQ(app->toasts()[0].text, "Sending to VRChat");
+    EXPECT_STREQ(app->toasts()[0].icon, "\uE0F2");
+    EXPECT_EQ(app->toasts()[0].colour, app->theme().green);
+    EXPECT_EQ(app->toasts()[0].created, gui.now());
+    frame();
+    EXPECT_EQ(app->toasts().size(), 1u);  // once per change
+
+    app->shared()->lock()->sending = false;
+    frame();
+    ASSERT_EQ(app->toasts().size(), 2u);
+    EXPECT_EQ(app->toasts()[1].text, "Stopped sending");
+    EXPECT_STREQ(app->toasts()[1].icon, "\uE46E");
+    EXPECT_EQ(app->toasts()[1].colour, app->theme().text_dim);
+}
+
+TEST_F(AppFrame, OwnAvatarsJoinTheFrontOnceAndTheListKeeps120) {
+    start();
+    {
+        auto shared = app->shared()->lock();
+        for (int i = 0; i < 130; ++i) shared->config.avatars.push_back({"avtr_saved" + std::to_string(i), "S"});
+    }
+    app->workers().catalog->lock()->own_avatars = {{"avtr_mine_new", "Newest"}, {"avtr_mine_old", "Older"},
+                                                   {"avtr_blank", " "}};
+    frame();
+    std::vector<SavedAvatar> avatars = app->shared()->lock()->config.avatars;
+    ASSERT_EQ(avatars.size(), 120u);
+    EXPECT_EQ(avatars[0].id, "avtr_mine_new");
+    EXPECT_EQ(avatars[1].id, "avtr_mine_old");
+    EXPECT_EQ(avatars[2].id, "avtr_saved0");
+    EXPECT_EQ(load_config(CookieProtection{}, settings_file()).avatars, avatars);
+
+    // Removing one of them sticks: it is neither put back nor saved again.
+    remove_saved_avatar(app->shared()->lock()->config.avatars, "avtr_mine_new");
+    frame();
+    std::filesystem::remove(settings_file());
+    run(0.1);
+    EXPECT_EQ(app->shared()->lock()->config.avatars.front().id, "avtr_mine_old");
+    EXPECT_FALSE(saved());
+}
+
+TEST_F(AppFrame, WornAvatarGoesToTheCatalog) {
+    start();
+    app->osc_out().avatar_osc->lock()->avatar_id = "avtr_worn";
+    frame();
+    EXPECT_EQ(app->workers().catalog->lock()->current_avatar_id, "avtr_worn");
+}
+
+TEST_F(AppFrame, SignedOutSessionClearsTheSavedCookie) {
+    start();
+    app->shared()->lock()->config.vrc_cookie = "auth=left-over";
+    frame();
+    EXPECT_EQ(app->shared()->lock()->config.vrc_cookie, "");
+}
+
+TEST_F(AppFrame, PreviewTextAndWhenItChanged) {
+    start();
+    {
+        auto shared = app->shared()->lock();
+        shared->config.show_time = false;
+        shared->config.messages = {"First words"};
+    }
+    frame();
+    EXPECT_EQ(app->preview_text(), "First words");
+    EXPECT_EQ(app->preview_changed_at(), -10.0);  // the first text after an empty preview
+
+    run(0.1);
+    app->shared()->lock()->config.messages = {"Second words"};
+    frame();
+    EXPECT_EQ(app->preview_text(), "Second words");
+    EXPECT_EQ(app->preview_changed_at(), gui.now());
+
+    // A quick message takes part while it is younger than quick_hold_secs.
+    {
+        auto shared = app->shared()->lock();
+        shared->quick_message = "brb";
+        shared->quick_message_at = test::parked_clock().now();
+        shared->config.quick_hold_secs = 5;
+    }
+    frame();
+    EXPECT_NE(app->preview_text().find("brb"), std::string::npos) << app->preview_text();
+    test::advance_clock(5s);
+    frame();
+    EXPECT_EQ(app->preview_text().find("brb"), std::string::npos) << app->preview_text();
+}
+
+TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
+    start();
+    run(1.0);  // every entrance animation has ended
+    EXPECT_DOUBLE_EQ(app->repaint_after(), 0.25);
+
+    focused = true;
+    frame();
+    EXPECT_DOUBLE_EQ(app->repaint_after(), 0.016);
+    focused = false;
+    frame();
+    EXPECT_DOUBLE_EQ(app->repaint_after(), 0.25);
+
+    // The media watcher publishes its own reading every 0.7 s; try until a frame saw ours.
+    bool seen = false;
+    for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+        MediaSnapshot song;
+        song.title = "Song of the test";
+        song.artist = "Someone";
+        song.track_key = make_track_key(song.title, song.artist);
+        song.playing = true;
+        song.updated_at = test::parked_clock().now();
+        app->workers().media->lock()->snapshot = song;
+        frame();
+        seen = app->preview_text().find("Song of the test") != std::string::npos;
+        if (seen) {
+            EXPECT_DOUBLE_EQ(app->repaint_after(), 0.016);
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
+class EyeHeight : public AppFrame {
+protected:
+    void SetUp() override {
+        start();
+        auto bound = UdpSocket::bind("127.0.0.1:0");
+        ASSERT_TRUE(bound);
+        peer = std::make_unique<UdpSocket>(std::move(*bound));
+        auto shared = app->shared()->lock();
+        shared->config.ip = " 127.0.0.1 ";
+        shared->config.port = peer->local_port();
+    }
+    void request(float height) {
+        app->shared()->lock()->config.avatar_height = height;
+        app->osc_out().eye_height_pending = true;
+    }
+    std::vector<float> received() {
+        std::vector<float> out;
+        for (const OscMessage& m : test::drain_messages(*peer)) {
+            EXPECT_EQ(m.address, "/avatar/eyeheight");
+            if (auto v = osc_number(m.value)) out.push_back(*v);
+        }
+        return out;
+    }
+    std::unique_ptr<UdpSocket> peer;
+};
+
+TEST_F(EyeHeight, ClampedAndSentAtMostEvery100ms) {
+    request(250.0f);
+    frame();
+    EXPECT_EQ(received(), std::vector<float>{100.0f});
+    EXPECT_FALSE(app->osc_out().eye_height_pending);
+
+    // A second change 40 ms later waits for the 100 ms and then goes with the value of that frame.
+    test::advance_clock(40ms);
+    request(0.0f);
+    frame();
+    EXPECT_TRUE(received().empty());
+    EXPECT_TRUE(app->osc_out().eye_height_pending);
+    test::advance_clock(59ms);
+    frame();
+    EXPECT_TRUE(received().empty());
+    app->shared()->lock()->config.avatar_height = -3.0f;
+    test::advance_clock(1ms);
+    frame();
+    EXPECT_EQ(received(), std::vector<float>{0.01f});
+    frame();
+    EXPECT_TRUE(received().empty());  // nothing pending: nothing sent
+}
+
+TEST_F(EyeHeight, WithoutASocketTheRequestIsDropped) {
+    app->osc_out().socket.reset();
+    request(1.2f);
+    frame();
+    EXPECT_FALSE(app->osc_out().eye_height_pending);
+    EXPECT_TRUE(app->osc_out().eye_height_sent_at.has_value());
+    EXPECT_TRUE(received().empty());
+}
+
+}  // namespace
+}  // namespace orvane
