@@ -19,10 +19,9 @@ namespace orvane {
 
 namespace {
 
-constexpr const char* broadcast_icon = "\uE0F2";
-constexpr const char* stop_icon = "\uE46E";
+constexpr char32_t broadcast_icon = 0xE0F2;
+constexpr char32_t stop_icon = 0xE46E;
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
 
 double seconds_between(Instant from, Instant to) { return std::chrono::duration<double>(to - from).count(); }
 
@@ -154,7 +153,7 @@ void App::update() {
                  PreviewInputs{composed, quick_text_, toasts_, preview_changed_at_,
                                shared->typing && config.typing_indicator});
     const Instant mono_now = clock_->now();
-    const PlaybackView view{lyrics.status, media, lyrics.line, lyric_line_since_};
+    const PlaybackView view{lyrics.status, media, album_art_ ? &*album_art_ : nullptr, lyrics.line, lyric_line_since_};
     central_area(ctx, page_, *shared, mono_now, [&](float e) {
         RouterInputs in{e,
                         page_,
@@ -199,11 +198,8 @@ void App::update() {
 }
 
 void App::update_style(const Config& config) {
-    // The accent eases toward its target over 0.7 s; the style follows only when it changed.
-    const Rgba target = accent_target(config);
-    const Rgba accent = rgb(channel(tween(ImHashStr("accent.r"), target.r, 0.7f)),
-                            channel(tween(ImHashStr("accent.g"), target.g, 0.7f)),
-                            channel(tween(ImHashStr("accent.b"), target.b, 0.7f)));
+    // The accent eases toward its target; the style follows only when it changed.
+    const Rgba accent = animate_accent(accent_target(config));
     theme_ = make_theme(accent);
     style_cache_.apply(ImGui::GetStyle(), accent, theme_);
 }
@@ -230,37 +226,21 @@ void App::save_if_changed(const Config& config) {
 
 // --- album art and notices -----------------------------------------------------------------------
 
-void App::update_album_art(const std::optional<MediaSnapshot>&, double) {
-    // Album art is not decoded yet: the accent follows the preset and the background has no cover.
+void App::update_album_art(const std::optional<MediaSnapshot>& media, double now) {
+    refresh_album_art(album_art_, media, now);
 }
 
-Rgba App::accent_target(const Config& config) const { return accent_color(config.accent); }
+Rgba App::accent_target(const Config& config) const { return orvane::accent_target(config, album_art_); }
 
 void App::paint_background_layer(double now) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    const ImRect area(viewport->Pos, viewport->Pos + viewport->Size);
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    const float w = area.GetWidth(), h = area.GetHeight();
-    fill_rect(dl, area, 0, theme_.bg);
-    struct Blob {
-        float fx, fy, side;
-        std::uint8_t alpha;
-    };
-    static constexpr Blob blobs[] = {{0.30f, 0.10f, 1000, 30}, {0.85f, 0.75f, 820, 20}};
-    for (int i = 0; i < 2; ++i) {
-        const float a = 2.4f * i + 0.13f * static_cast<float>(now);
-        const ImVec2 c(area.Min.x + blobs[i].fx * w + 70 * std::cos(a), area.Min.y + blobs[i].fy * h + 50 * std::sin(a));
-        const float half = blobs[i].side / 2;
-        paint_texture(dl, *glow_texture_, ImRect(c.x - half, c.y - half, c.x + half, c.y + half),
-                      at_alpha(theme_.accent_color, blobs[i].alpha));
-    }
-    paint_vertical_gradient(dl, ImRect(ImVec2(area.Min.x, area.Min.y + 0.3f * h), area.Max), transparent,
-                            at_alpha(theme_.bg, 235));
+    paint_background(ImGui::GetBackgroundDrawList(), ImRect(viewport->Pos, viewport->Pos + viewport->Size), now, theme_,
+                     *glow_texture_, album_art_);
 }
 
 void App::paint_toasts_layer(double now) {
-    // Notices are not drawn yet; they leave the list after their three seconds.
-    std::erase_if(toasts_, [now](const Toast& t) { return now - t.created >= 3.0; });
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    show_toasts(toasts_, now, ImRect(viewport->Pos, viewport->Pos + viewport->Size));
 }
 
 }  // namespace orvane

@@ -19,7 +19,8 @@
 #include "shell/painters.h"
 #include "shell/palette.h"
 #include "shell/startup.h"
-#include "shell/toast_standin.h"
+#include "shell/album_art.h"
+#include "shell/toasts.h"
 #include "shell/ui_ctx.h"
 #include "vrchat/saved_avatars.h"
 
@@ -92,6 +93,7 @@ private:
     Config saved_config_;
     std::string quick_text_;
     std::vector<Toast> toasts_;
+    std::optional<AlbumArt> album_art_;
     std::string preview_text_;
     AvatarInputs avatar_inputs_;
     LoginInputs login_inputs_;

@@ -8,6 +8,7 @@
 #include "engine/avatar_osc.h"
 #include "engine/clock.h"
 #include "platform/udp_socket.h"
+#include "shell/album_art.h"
 #include "sources/lyrics_state.h"
 #include "sources/media_snapshot.h"
 
@@ -33,6 +34,7 @@ struct LoginInputs {
 struct PlaybackView {
     LyricsStatus status;
     std::optional<MediaSnapshot> media;
+    const AlbumArt* art = nullptr;          // the cover's textures and colour, while there is one
     std::optional<CurrentLyricLine> lyric;  // only while show_lyrics is on and a synced line is current
     double lyric_line_since = -10.0;        // GUI seconds
 };

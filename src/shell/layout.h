@@ -10,7 +10,7 @@
 #include "engine/shared.h"
 #include "shell/page.h"
 #include "shell/palette.h"
-#include "shell/toast_standin.h"
+#include "shell/toasts.h"
 #include "shell/ui_ctx.h"
 
 namespace orvane {

@@ -20,8 +20,8 @@ namespace orvane {
 
 namespace {
 
-constexpr const char* warning_icon = "\uE4E0";
-constexpr const char* check_icon = "\uE184";
+constexpr char32_t warning_icon = 0xE4E0;
+constexpr char32_t check_icon = 0xE184;
 constexpr const char* no_socket_text = "Could not open a network socket";
 
 // Draws the cards of a page in order: `gap` between two, 24 after the last.

@@ -19,7 +19,7 @@
 #include "engine/shared.h"
 #include "shell/frame_records.h"
 #include "shell/page.h"
-#include "shell/toast_standin.h"
+#include "shell/toasts.h"
 #include "shell/ui_ctx.h"
 #include "sources/lyrics_state.h"
 #include "sources/media_snapshot.h"

@@ -41,7 +41,7 @@ TEST_F(AppFrame, ToastsFollowSendingOnAndOff) {
     frame();
     ASSERT_EQ(app->toasts().size(), 1u);
     EXPECT_EQ(app->toasts()[0].text, "Sending to VRChat");
-    EXPECT_STREQ(app->toasts()[0].icon, "\uE0F2");
+    EXPECT_EQ(app->toasts()[0].icon, 0xE0F2u);
     EXPECT_EQ(app->toasts()[0].colour, app->theme().green);
     EXPECT_EQ(app->toasts()[0].created, gui.now());
     frame();
@@ -51,7 +51,7 @@ TEST_F(AppFrame, ToastsFollowSendingOnAndOff) {
     frame();
     ASSERT_EQ(app->toasts().size(), 2u);
     EXPECT_EQ(app->toasts()[1].text, "Stopped sending");
-    EXPECT_STREQ(app->toasts()[1].icon, "\uE46E");
+    EXPECT_EQ(app->toasts()[1].icon, 0xE46Eu);
     EXPECT_EQ(app->toasts()[1].colour, app->theme().text_dim);
 }
 

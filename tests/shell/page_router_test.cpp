@@ -158,20 +158,20 @@ TEST(AvatarActions, WearSendsTheAvatarAndSaysHowItWent) {
         bool socket;
         std::string toast;
         Rgba colour;
-        const char* icon;
+        char32_t icon;
         bool sent;
     };
     const std::string here = "127.0.0.1";
     const Case cases[] = {
-        {"avtr_1", "Fox", here, ListenState::Listening, true, "Now wearing Fox", theme.green, "\uE184", true},
+        {"avtr_1", "Fox", here, ListenState::Listening, true, "Now wearing Fox", theme.green, 0xE184, true},
         {"avtr_12345678-abcd", " \u3000", here, ListenState::CannotCheck, true, "Now wearing avtr_12345678",
-         theme.green, "\uE184", true},
-        {"xyz", "", here, ListenState::Listening, true, "Now wearing avtr_xyz", theme.green, "\uE184", true},
+         theme.green, 0xE184, true},
+        {"xyz", "", here, ListenState::Listening, true, "Now wearing avtr_xyz", theme.green, 0xE184, true},
         {"avtr_2", "Cat", here, ListenState::NotListening, true, "Sent, but VRChat isn't listening. Turn on OSC.",
-         theme.amber, "\uE4E0", true},
+         theme.amber, 0xE4E0, true},
         {"avtr_3", "Owl", "no-such-host.invalid", ListenState::Listening, true, "Could not open a network socket",
-         theme.red, "\uE4E0", false},
-        {"avtr_4", "Bat", here, ListenState::Listening, false, "Could not open a network socket", theme.red, "\uE4E0",
+         theme.red, 0xE4E0, false},
+        {"avtr_4", "Bat", here, ListenState::Listening, false, "Could not open a network socket", theme.red, 0xE4E0,
          false},
     };
     for (const Case& c : cases) {
@@ -188,7 +188,7 @@ TEST(AvatarActions, WearSendsTheAvatarAndSaysHowItWent) {
         ASSERT_EQ(toasts.size(), 1u) << c.toast;
         EXPECT_EQ(toasts[0].text, c.toast);
         EXPECT_EQ(toasts[0].colour, c.colour) << c.toast;
-        EXPECT_STREQ(toasts[0].icon, c.icon);
+        EXPECT_EQ(toasts[0].icon, c.icon);
         EXPECT_EQ(toasts[0].created, 12.5);
         const auto got = test::drain_messages(*peer);
         if (c.sent) {
