@@ -56,6 +56,19 @@ Status read_up_to(int fd, std::size_t limit, Buffer& out) {
 }
 }  // namespace
 
+Result<AppendedBytes> read_from_offset(const std::filesystem::path& path, std::uint64_t offset) {
+    off_t size = 0;
+    auto fd = open_regular(path, &size);
+    if (!fd) return make_error(fd.error());
+    Fd guard(*fd);
+    AppendedBytes out;
+    out.seek = static_cast<std::uint64_t>(size) < offset ? 0 : offset;
+    if (::lseek(guard.get(), static_cast<off_t>(out.seek), SEEK_SET) < 0) return out;
+    if (!read_up_to(guard.get(), static_cast<std::size_t>(size) - static_cast<std::size_t>(out.seek), out.bytes))
+        out.bytes.clear();
+    return out;
+}
+
 Result<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path, std::size_t min_bytes,
                                                     std::size_t max_bytes) {
     off_t size = 0;

@@ -1,12 +1,9 @@
 #include "vrchat/avatar_catalog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "engine/text.h"
+#include "platform/file_read.h"
 #include "platform/thread.h"
 #include "platform/vrchat_logs.h"
 
@@ -117,39 +114,18 @@ void set_current_avatar_id(AvatarCatalogRecord& record, const std::string& id) {
 namespace {
 
 std::uint64_t file_size_or_zero(const std::filesystem::path& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return static_cast<std::uint64_t>(st.st_size);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
-// Reads from the offset (or from the start when the file is now shorter) to the end. The offset moves
-// past what was read; on a failure after opening it becomes the seek position.
+// Reads what was appended since the offset and moves the offset past it. A file that cannot be
+// opened (or is no regular file) gives nothing and keeps the offset.
 std::string read_appended(const std::filesystem::path& path, std::uint64_t& offset) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return {};
-    std::string bytes;
-    struct stat st;
-    std::uint64_t seek = offset;
-    if (::fstat(fd, &st) == 0) {
-        const auto size = static_cast<std::uint64_t>(st.st_size);
-        if (size < seek) seek = 0;  // cut or replaced: read it again from the start
-        if (::lseek(fd, static_cast<off_t>(seek), SEEK_SET) >= 0) {
-            if (size > seek) bytes.reserve(static_cast<std::size_t>(size - seek));
-            char buf[65536];
-            for (;;) {
-                const ssize_t n = ::read(fd, buf, sizeof buf);
-                if (n < 0) {
-                    bytes.clear();
-                    break;
-                }
-                if (n == 0) break;
-                bytes.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-    }
-    ::close(fd);
-    offset = seek + bytes.size();
-    return bytes;
+    auto read = read_from_offset(path, offset);
+    if (!read) return {};
+    offset = read->seek + read->bytes.size();
+    return std::move(read->bytes);
 }
 
 }  // namespace
