@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/osc.h"
-#include "engine/text.h"
+#include "base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<orvane::OscMessage> messages;

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "engine/clock.h"
-#include "engine/guarded.h"
+#include "base/clock.h"
+#include "base/guarded.h"
 #include "engine/osc.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
 #include "engine/composer.h"
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "engine/text_fx.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "engine/text_fx.h"
 
 namespace orvane {

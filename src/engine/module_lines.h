@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/clock.h"
-#include "engine/config.h"
-#include "engine/shared.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/shared.h"
 #include "sources/lyrics_state.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 #include "sources/sys_stats.h"
 
 namespace orvane {

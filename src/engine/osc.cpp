@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/udp_socket.h"
 
 namespace orvane {

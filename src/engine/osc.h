@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace orvane {
 

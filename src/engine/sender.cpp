@@ -5,7 +5,7 @@
 #include "engine/composer.h"
 #include "engine/osc.h"
 #include "engine/send_decision.h"
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/thread.h"
 
 namespace orvane {

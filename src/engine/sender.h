@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/clock.h"
-#include "engine/guarded.h"
-#include "engine/shared.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "base/shared.h"
 #include "platform/udp_endpoints.h"
 #include "platform/udp_socket.h"
 #include "sources/lyrics_state.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 #include "sources/sys_stats.h"
 
 namespace orvane {

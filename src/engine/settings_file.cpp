@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "engine/settings_json.h"
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/atomic_file.h"
 
 namespace orvane {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/config.h"
-#include "engine/result.h"
+#include "base/config.h"
+#include "base/result.h"
 #include "platform/cookie_seal.h"
 #include "platform/settings_folder.h"
 

@@ -1,6 +1,6 @@
 #include "engine/settings_json.h"
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace orvane::strict_json {
 

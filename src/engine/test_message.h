@@ -1,7 +1,7 @@
 #pragma once
 // The Connection card's test: one chatbox message from a socket of its own.
-#include "engine/config.h"
-#include "engine/result.h"
+#include "base/config.h"
+#include "base/result.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/config.h"
+#include "base/config.h"
 
 namespace orvane {
 

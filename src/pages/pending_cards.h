@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/config.h"
+#include "base/config.h"
 #include "shell/palette.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
 #include "platform/art_fetch.h"
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/file_read.h"
 
 namespace orvane {

@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace orvane {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace orvane {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace orvane {
 

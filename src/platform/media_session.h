@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/clock.h"
-#include "engine/result.h"
+#include "base/clock.h"
+#include "base/result.h"
 #include "platform/art_fetch.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 
 namespace orvane {
 

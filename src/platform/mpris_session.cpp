@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/media_session.h"
 
 namespace orvane {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/thread.h"
 
 extern char** environ;

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace orvane {
 

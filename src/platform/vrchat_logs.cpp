@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/file_read.h"
 
 namespace orvane {

@@ -21,11 +21,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "engine/config.h"
+#include "base/config.h"
 #include "shell/painters.h"
 #include "shell/palette.h"
 #include "sources/album_cover.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 
 namespace orvane {
 

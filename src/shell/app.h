@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/clock.h"
-#include "engine/config.h"
-#include "engine/result.h"
-#include "engine/shared.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/result.h"
+#include "base/shared.h"
 #include "shell/frame_records.h"
 #include "shell/page.h"
 #include "shell/painters.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/avatar_osc.h"
-#include "engine/clock.h"
+#include "base/clock.h"
 #include "platform/udp_socket.h"
 #include "shell/album_art.h"
 #include "sources/lyrics_state.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 
 namespace orvane {
 

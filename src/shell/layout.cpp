@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/composer.h"
-#include "engine/text.h"
+#include "base/text.h"
 #include "shell/card_frames.h"
 #include "shell/fonts.h"
 #include "shell/motion.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/clock.h"
-#include "engine/shared.h"
+#include "base/clock.h"
+#include "base/shared.h"
 #include "shell/page.h"
 #include "shell/palette.h"
 #include "shell/toasts.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace orvane {
 

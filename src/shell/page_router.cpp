@@ -7,7 +7,7 @@
 #include "engine/composer.h"
 #include "engine/osc.h"
 #include "engine/sender.h"
-#include "engine/text.h"
+#include "base/text.h"
 #include "pages/pending_cards.h"
 #include "platform/open_url.h"
 #include "shell/card_frames.h"

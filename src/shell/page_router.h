@@ -12,17 +12,17 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "engine/channel.h"
-#include "engine/clock.h"
-#include "engine/guarded.h"
+#include "base/channel.h"
+#include "base/clock.h"
+#include "base/guarded.h"
 #include "engine/module_lines.h"
-#include "engine/shared.h"
+#include "base/shared.h"
 #include "shell/frame_records.h"
 #include "shell/page.h"
 #include "shell/toasts.h"
 #include "shell/ui_ctx.h"
 #include "sources/lyrics_state.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 #include "sources/sys_stats.h"
 #include "vrchat/avatar_catalog.h"
 #include "vrchat/avatar_share.h"

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "engine/config.h"
+#include "base/config.h"
 
 namespace orvane {
 

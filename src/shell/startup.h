@@ -8,16 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "engine/clock.h"
-#include "engine/config.h"
-#include "engine/guarded.h"
-#include "engine/result.h"
-#include "engine/shared.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/guarded.h"
+#include "base/result.h"
+#include "base/shared.h"
 #include "sources/lyrics_state.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 #include "sources/sys_stats.h"
 #include "engine/avatar_osc.h"
-#include "engine/channel.h"
+#include "base/channel.h"
 #include "platform/cookie_seal.h"
 #include "platform/udp_socket.h"
 #include "vrchat/avatar_catalog.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 

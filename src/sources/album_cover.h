@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/result.h"
+#include "base/result.h"
 #include "platform/image_decode.h"
 
 namespace orvane {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/http_client.h"
 #include "sources/lrc.h"
 

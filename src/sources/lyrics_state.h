@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 
 namespace orvane {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/clock.h"
-#include "engine/guarded.h"
-#include "engine/result.h"
-#include "engine/shared.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "base/result.h"
+#include "base/shared.h"
 #include "sources/lyrics_state.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 
 namespace orvane {
 

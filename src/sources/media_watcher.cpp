@@ -1,6 +1,6 @@
 #include "sources/media_watcher.h"
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/thread.h"
 
 namespace orvane {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/channel.h"
-#include "engine/clock.h"
-#include "engine/guarded.h"
-#include "engine/result.h"
+#include "base/channel.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "base/result.h"
 #include "platform/media_session.h"
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 
 namespace orvane {
 

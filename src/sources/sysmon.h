@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/clock.h"
-#include "engine/guarded.h"
-#include "engine/result.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "base/result.h"
 #include "platform/system_info.h"
 #include "sources/platform_detect.h"
 #include "sources/sys_stats.h"

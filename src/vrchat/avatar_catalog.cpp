@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/file_read.h"
 #include "platform/thread.h"
 #include "platform/vrchat_logs.h"

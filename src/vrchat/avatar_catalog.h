@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/clock.h"
-#include "engine/config.h"
-#include "engine/guarded.h"
-#include "engine/result.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/guarded.h"
+#include "base/result.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/http_client.h"
 #include "platform/thread.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/shared.h"
+#include "base/shared.h"
 #include "vrchat/avatar_catalog.h"
 #include "vrchat/vrc_session.h"
 

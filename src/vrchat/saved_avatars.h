@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/config.h"
+#include "base/config.h"
 #include "vrchat/avatar_catalog.h"
 
 namespace orvane {

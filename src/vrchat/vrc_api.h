@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/clock.h"
+#include "base/clock.h"
 #include "platform/base64.h"
 #include "platform/http_client.h"
 

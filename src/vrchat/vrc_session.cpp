@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/thread.h"
 
 namespace orvane {

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "engine/guarded.h"
-#include "engine/result.h"
+#include "base/guarded.h"
+#include "base/result.h"
 #include "vrchat/vrc_api.h"
 
 namespace orvane {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/composer.h"
-#include "engine/text.h"
+#include "base/text.h"
 #include "support/tz.h"
 
 using namespace orvane;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/module_lines.h"
-#include "engine/text.h"
+#include "base/text.h"
 #include "support/tz.h"
 
 using namespace orvane;

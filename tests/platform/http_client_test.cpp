@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/clock.h"
+#include "base/clock.h"
 
 #include "support/child_process.h"
 #include "support/http_server.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "support/gui/gui_harness.h"

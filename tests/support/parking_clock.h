@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/clock.h"
+#include "base/clock.h"
 
 namespace orvane::test {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/config.h"
-#include "engine/shared.h"
+#include "base/config.h"
+#include "base/shared.h"
 
 using namespace orvane;
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "engine/channel.h"
+#include "base/channel.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/clock.h"
-#include "engine/config.h"
-#include "engine/guarded.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/guarded.h"
 
 namespace orvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/clock.h"
+#include "base/clock.h"
 
 namespace orvane {
 

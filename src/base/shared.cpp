@@ -1,4 +1,4 @@
-#include "engine/shared.h"
+#include "base/shared.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "sources/media_snapshot.h"
+#include "platform/media_snapshot.h"
 
 namespace orvane {
 
