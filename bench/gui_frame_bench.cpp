@@ -10,6 +10,7 @@
 #include "shell/painters.h"
 #include "shell/widgets.h"
 #include "support/gui/gui_harness.h"
+#include "pages/router.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using namespace orvane;
 CreationContext bench_context() {
     CreationContext cc;
     cc.settings_path = std::filesystem::temp_directory_path() / "orvane-bench-none" / "config-v3.json";
+    cc.pages = page_table();
     return cc;
 }
 

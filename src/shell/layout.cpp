@@ -11,7 +11,6 @@
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "shell/widgets.h"
-#include "pages/pending_cards.h"
 
 namespace orvane {
 
@@ -257,22 +256,6 @@ void header_bar(const UiCtx& ctx, Page page, const Shared& shared, Instant now) 
     status_chip(ctx, shared, now, right, title.GetCenter().y);
 }
 
-// --- right column ------------------------------------------------------------------------------
-
-void preview_column(const UiCtx& ctx, Shared& shared, const PreviewInputs& in) {
-    const Theme& theme = ctx.theme;
-    const std::size_t units = utf16_units(in.composed);
-    const std::string shown = shown_preview_text(in.composed);
-    const float invisible = animate_bool(ImGui::GetID("preview.invisible"), shared.config.invisible_bg, 0.35f);
-    const float no_fade = std::numeric_limits<float>::quiet_NaN();
-    card_frame(theme, no_fade, [&] {
-        live_preview_pending(theme, shown, units, in.typing_dots, invisible);
-    });
-    vertical_space(14);
-    card_frame(theme, no_fade, [&] { pending_card(theme, 0xE2DE, "Quick actions"); });
-    vertical_space(page_end_space);
-}
-
 }  // namespace
 
 // --- public ------------------------------------------------------------------------------------
@@ -345,20 +328,12 @@ void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {
     ImGui::EndChild();
 }
 
-std::string shown_preview_text(const std::string& composed) {
-    constexpr std::string_view suffix = "\x03\x1f";
-    if (composed.size() >= suffix.size() && composed.compare(composed.size() - 2, 2, suffix) == 0) {
-        return composed.substr(0, composed.size() - 2);
-    }
-    return composed;
-}
-
-void right_column(const UiCtx& ctx, Shared& shared, const PreviewInputs& in) {
+void right_column(const std::function<void()>& body) {
     const ImVec2 origin = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     const ImRect area(origin.x + size.x - right_column_width, origin.y + 20, origin.x + size.x - 20,
                       origin.y + size.y - 20);
-    if (begin_area("##preview", area, ImVec2(0, 0), 0)) preview_column(ctx, shared, in);
+    if (begin_area("##preview", area, ImVec2(0, 0), 0)) body();
     ImGui::EndChild();
 }
 
