@@ -35,4 +35,11 @@ inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
 inline constexpr char32_t x = 0xE4F6;
 
+// Avatar size page
+inline constexpr char32_t arrow_down = 0xE03E;
+inline constexpr char32_t arrow_counter_clockwise = 0xE038;
+inline constexpr char32_t check = 0xE182;
+inline constexpr char32_t minus = 0xE32A;
+inline constexpr char32_t plus = 0xE3D4;
+
 }  // namespace orvane::icon

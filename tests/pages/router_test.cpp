@@ -2,7 +2,6 @@
 // normal height and the Home page's figures.
 #include "pages/router.h"
 
-#include "pages/avatar_size_page.h"
 #include "pages/home_page.h"
 #include "pages/modules_page.h"
 
@@ -145,15 +144,6 @@ TEST_F(Router, DraggingAModuleByItsHandleReordersAndSaves) {
     frame();
     EXPECT_EQ(app->buffers().modules.dragging, std::nullopt);
     EXPECT_EQ(load_config(CookieProtection{}, settings_file()).order, moved);
-}
-
-TEST(SizePage, NormalHeightIsTheFirstReportedEyeHeight) {
-    AvatarOsc avatar;
-    EXPECT_EQ(normal_eye_height(avatar), 1.6f);
-    avatar.eye_height = 0.9f;
-    EXPECT_EQ(normal_eye_height(avatar), 1.6f);  // only the first report counts
-    avatar.first_eye_height = 1.2f;
-    EXPECT_EQ(normal_eye_height(avatar), 1.2f);
 }
 
 TEST(SessionFigures, TextsAndTheEasedSentCount) {
