@@ -86,13 +86,19 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
         } else {
             glfwWaitEvents();
         }
+        // A minimised or hidden window draws nothing: the loop only wakes for events and the slow pace.
+        int fb_w = 0, fb_h = 0;
+        glfwGetFramebufferSize(window, &fb_w, &fb_h);
+        if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) || !glfwGetWindowAttrib(window, GLFW_VISIBLE) || fb_w <= 0 ||
+            fb_h <= 0) {
+            wait = 0.25;
+            continue;
+        }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
         app->update();
         ImGui::Render();
-        int fb_w = 0, fb_h = 0;
-        glfwGetFramebufferSize(window, &fb_w, &fb_h);
         glViewport(0, 0, fb_w, fb_h);
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
         glClear(GL_COLOR_BUFFER_BIT);
