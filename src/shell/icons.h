@@ -35,4 +35,10 @@ inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
 inline constexpr char32_t x = 0xE4F6;
 
+// Lyrics page
+inline constexpr char32_t arrow_clockwise = 0xE036;
+inline constexpr char32_t pause = 0xE39E;
+inline constexpr char32_t skip_back = 0xE5A4;
+inline constexpr char32_t skip_forward = 0xE5A6;
+
 }  // namespace orvane::icon
