@@ -1,5 +1,5 @@
 // A stand-in for the lyrics web service on 127.0.0.1, for the real window's lyrics screenshot: every
-// lookup and search finds the same synced song (a line every 3 s, with Japanese and Korean lines and a
+// lookup and search finds the same synced song (a line every 8 s, with Japanese and Korean lines and a
 // long line that wraps). Prints "http://127.0.0.1:PORT" once it listens and serves until it is killed.
 #include <cstdio>
 #include <string>
@@ -31,7 +31,7 @@ std::string synced_song() {
             lrc += stamp;
             lrc += line;
             lrc += "\n";
-            t += 3;
+            t += 8;
         }
     }
     return lrc;

@@ -114,7 +114,7 @@ TEST_F(MediaControls, HomeCardButtonsDriveThePlayer) {
 TEST_F(MediaControls, LyricsCardButtonsDriveThePlayer) {
     const auto lyrics = [](const PageView& view, PageActions& actions) { lyrics_page_card(view, true, 0, actions); };
     const ImVec2 o = card_origin();
-    const float cx = ImGui::GetMainViewport()->Size.x / 2;  // the card spans the window between its paddings
+    const float cx = ImGui::GetIO().DisplaySize.x / 2;  // the card spans the window between its paddings
     const float y = o.y + 520 - 32;
 
     click(ImVec2(cx + 46, y), lyrics);
