@@ -88,6 +88,34 @@ TEST(PlaybackPieces, TintAndBarFraction) {
     EXPECT_EQ(track_fraction(m, clock), 0.0f);
 }
 
+TEST(PlaybackPieces, BarThickensAndShowsItsKnobWhileHovered) {
+    GuiHarness gui;
+    ManualClock clock;
+    MediaSnapshot m;
+    m.position = 30s;
+    m.duration = 120s;
+    m.updated_at = clock.now();
+    const auto body = [&] { progress_bar(m, clock, ImRect(100, 300, 600, 308), rgb(90, 90, 110), "bar"); };
+    const ImU32 track = to_imgui(white_alpha(34));
+    const ImU32 knob_halo = to_imgui(at_alpha(white, 50));
+    gui.frame(body);
+    gui.frame(body);
+    const ImRect rest = gui.bounds_of_colour(track);
+    EXPECT_EQ(gui.count_vertices(knob_halo), 0);
+
+    gui.move_mouse(ImVec2(350, 297));  // within 8 points above the band
+    for (int i = 0; i < 15; ++i) gui.frame(body);
+    const ImRect hovered = gui.bounds_of_colour(track);
+    EXPECT_NEAR(hovered.GetHeight() - rest.GetHeight(), 2, 0.01);
+    EXPECT_NEAR(hovered.GetCenter().y, rest.GetCenter().y, 0.01);
+    EXPECT_GT(gui.count_vertices(knob_halo), 0);
+
+    gui.move_mouse(ImVec2(350, 400));
+    for (int i = 0; i < 15; ++i) gui.frame(body);
+    EXPECT_NEAR(gui.bounds_of_colour(track).GetHeight(), rest.GetHeight(), 0.01);
+    EXPECT_EQ(gui.count_vertices(knob_halo), 0);
+}
+
 // The card at the top-left of the harness window; `top_left` is where it starts.
 struct HomeCard {
     GuiHarness gui;
