@@ -241,5 +241,26 @@ TEST(NowPlayingCard, NewLyricLineRisesInOverItsEntrance) {
     EXPECT_EQ(settled, 126);
 }
 
+TEST(NowPlayingCard, NewTrackTilePopsInWithAnOvershoot) {
+    HomeCard c;
+    c.fx.play("Song", 10s, 200s);
+    AlbumArt art;  // no cover: the placeholder tile, whose top edge has its own colour
+    c.fx.playback.art = &art;
+    const Rgba top = mix(c.fx.theme.surface, c.fx.theme.accent_color, 0.25f);
+    const ImU32 tile_top = to_imgui(rgb(top.r, top.g, top.b));
+    c.frame();
+    art.changed_at = c.gui.now();
+    c.frame();
+    EXPECT_EQ(c.gui.count_vertices(tile_top), 0);  // invisible as it starts
+    for (int i = 0; i < 24; ++i) c.frame();      // about 0.42 s: past the top of the overshoot
+    const float overshoot = c.gui.bounds_of_colour(tile_top).GetWidth();
+    for (int i = 0; i < 30; ++i) c.frame();
+    const ImRect settled = c.gui.bounds_of_colour(tile_top);
+    // The straight part of the top edge (the corners shade away from the exact colour) of a 182-point tile.
+    EXPECT_NEAR(settled.GetWidth(), 182 - 2 * 10, 2);
+    EXPECT_NEAR(settled.Min.x - c.top_left.x, 30 + 10, 1);
+    EXPECT_GT(overshoot, settled.GetWidth() + 1);
+}
+
 }  // namespace
 }  // namespace orvane
