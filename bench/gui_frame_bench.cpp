@@ -11,6 +11,7 @@
 #include "shell/widgets.h"
 #include "support/gui/gui_harness.h"
 #include "pages/router.h"
+#include "pages/playback_view.h"
 
 namespace {
 
@@ -89,5 +90,39 @@ void BM_AppCreate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppCreate)->Unit(benchmark::kMillisecond);
+
+// Lyrics page
+// The Home page (argument 0) and the Lyrics page (1) through the router while a song with 200 synced
+// lines plays, half-way through a line, the clock moving 16 ms a frame.
+void BM_PlaybackPageFrame(benchmark::State& state) {
+    test::GuiHarness gui;
+    test::PlaybackFixture fx;
+    std::vector<LyricLine> lines;
+    for (int i = 0; i < 200; ++i) {
+        lines.push_back({i % 7 == 3 ? "A much longer line that has to wrap over two rows at the largest size of all"
+                                    : "Line " + std::to_string(i) + " of the song",
+                         std::chrono::milliseconds(2500 * i)});
+    }
+    fx.playback.status = LyricsStatus::synced(lines);
+    fx.play("Midnight Lines", std::chrono::milliseconds(2500 * 100 + 1200), std::chrono::seconds(520));
+    fx.playback.lyric = CurrentLyricLine{lines[100].text, lines[101].text, 100};
+    Config config;
+    PageBuffers buffers;
+    const Page page = state.range(0) == 0 ? Page::Home : Page::Lyrics;
+    state.SetLabel(std::string(page_info(page).title));
+    const PageTable table = page_table();
+    auto frame = [&] {
+        fx.clock.advance(std::chrono::milliseconds(16));
+        UiCtx ctx{*fx.glow, ImGui::GetTime(), -10.0, fx.theme};
+        const PageView view{ctx,          page,  fx.shared,  fx.clock.now(), fx.clock, fx.playback, fx.compose,
+                            fx.composed,  -10.0, fx.stats,   fx.catalog,     fx.avatar, fx.share,   fx.auth,
+                            false};
+        PageActions actions;
+        table.central(view, 1.0f, config, buffers, actions);
+    };
+    gui.frame(frame);  // glyphs are rasterised on first use
+    for (auto _ : state) gui.frame(frame);
+}
+BENCHMARK(BM_PlaybackPageFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

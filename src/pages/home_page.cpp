@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/module_lines.h"
+#include "pages/now_playing_card.h"
 #include "pages/pending_cards.h"
 #include "shell/icons.h"
 #include "shell/layout.h"
@@ -33,17 +34,13 @@ SessionFigures session_figures(const Shared& shared, Instant now) {
     return f;
 }
 
-void home_page(const PageView& view, Config& config, PageActions&, CardColumn& cards) {
+void home_page(const PageView& view, Config& config, PageActions& actions, CardColumn& cards) {
     const Theme& theme = view.ctx.theme;
     if (view.shared.listening == ListenState::NotListening) {
         cards.bare_card(0, [&] { osc_warning_banner(view.ctx, config.port); });
         cards.no_gap_after();
     }
-    cards.bare_card(0, [&] {
-        const auto& media = view.playback.media;
-        const std::string playing = media ? media->title + " \u2014 " + media->artist : std::string("Nothing is playing");
-        pending_card(theme, icon::music_notes, "Now playing", playing);
-    });
+    cards.bare_card(0, [&] { now_playing_card(view, config.show_lyrics, actions); });
     const SessionFigures figures = session_figures(view.shared, view.now);
     cards.bare_card(1, [&] {
         const float column = ImGui::GetContentRegionAvail().x / 4;

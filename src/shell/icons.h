@@ -42,4 +42,10 @@ inline constexpr char32_t check = 0xE182;
 inline constexpr char32_t minus = 0xE32A;
 inline constexpr char32_t plus = 0xE3D4;
 
+// Lyrics page
+inline constexpr char32_t arrow_clockwise = 0xE036;
+inline constexpr char32_t pause = 0xE39E;
+inline constexpr char32_t skip_back = 0xE5A4;
+inline constexpr char32_t skip_forward = 0xE5A6;
+
 }  // namespace orvane::icon

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <cstdlib>
+
 #include <GLFW/glfw3.h>
 
 #include "shell/app.h"
@@ -7,6 +9,7 @@
 #include "engine/sender.h"
 #include "engine/settings_file.h"
 #include "platform/secret_key.h"
+#include "sources/lyrics_client.h"
 #include "sources/lyrics_worker.h"
 #include "sources/media_watcher.h"
 #include "sources/sysmon.h"
@@ -27,6 +30,16 @@ std::string spawn_failure(const char* worker, const std::string& error) {
     return error.empty() ? message : message + ": " + error;
 }
 
+LyricsFetch lyrics_fetch_from_environment() {
+    const char* base = std::getenv("ORVANE_LYRICS_BASE_URL");
+    if (!base || !*base) return {};
+    LyricsService service;
+    service.base_url = base;
+    return [service](const std::string& title, const std::string& artist, const std::string& album, double d) {
+        return fetch_lyrics(title, artist, album, d, service);
+    };
+}
+
 Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
                               const Clock& clock) {
     Workers w;
@@ -34,7 +47,7 @@ Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const
     if (!media) return make_error(spawn_failure("media watcher", media.error()));
     w.media = media->state;
     w.media_commands = media->commands;
-    auto lyrics = spawn_lyrics_worker(shared, w.media, {}, clock);
+    auto lyrics = spawn_lyrics_worker(shared, w.media, lyrics_fetch_from_environment(), clock);
     if (!lyrics) return make_error(spawn_failure("lyrics worker", lyrics.error()));
     w.lyrics = *lyrics;
     SysmonOptions sysmon;

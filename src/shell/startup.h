@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "base/shared.h"
 #include "sources/lyrics_state.h"
+#include "sources/lyrics_worker.h"
 #include "platform/media_snapshot.h"
 #include "sources/sys_stats.h"
 #include "engine/avatar_osc.h"
@@ -42,6 +43,10 @@ struct Workers {
     std::shared_ptr<VrcSession> session;
     std::shared_ptr<ShareStatusRecord> share;
 };
+
+// The lyrics lookups that start-up gives the lyrics worker: the public service, or for tests only the
+// stand-in service at the address in ORVANE_LYRICS_BASE_URL (for example "http://127.0.0.1:8080").
+LyricsFetch lyrics_fetch_from_environment();
 
 // Starts every worker once, in order: media watcher, lyrics worker, system monitor, sender, avatar
 // catalog, the VRChat session (checking a saved cookie), avatar sharing. The first that cannot be

@@ -26,12 +26,14 @@ struct Fixture {
     std::vector<FetchCall> calls;
     std::function<LyricsStatus()> answer = [] { return LyricsStatus::synced({{"la", 1000ms}}); };
     std::function<void()> during_fetch;
+    ManualClock clock;
     LyricsWorker worker{shared, media, lyrics,
                         [this](const std::string& t, const std::string& a, const std::string& al, double d) {
                             calls.push_back({t, a, al, d, lyrics->snapshot().status.kind});
                             if (during_fetch) during_fetch();
                             return answer();
-                        }};
+                        },
+                        clock};
 
     static MediaSnapshot track(const std::string& title, Duration duration = 200s) {
         MediaSnapshot m;
@@ -110,16 +112,93 @@ TEST(LyricsWorker, ErrorsArePublishedButNotCached) {
     EXPECT_EQ(f.state().status.error, "No internet connection");
     EXPECT_TRUE(f.worker.cache().empty());
 
+    f.worker.cycle();  // within the wait: nothing asked, the error stays shown
+    EXPECT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(f.kind(), Kind::Error);
+
+    f.clock.advance(kLyricsFirstErrorWait);
     f.worker.cycle();  // asks again, showing Searching meanwhile
     ASSERT_EQ(f.calls.size(), 2u);
     EXPECT_EQ(f.calls[1].status_during, Kind::Searching);
     EXPECT_EQ(f.kind(), Kind::Error);
 
     f.answer = [] { return LyricsStatus::of(Kind::Instrumental); };
+    f.clock.advance(2 * kLyricsFirstErrorWait);
     f.worker.cycle();
     f.worker.cycle();
     EXPECT_EQ(f.kind(), Kind::Instrumental);
     EXPECT_EQ(f.calls.size(), 3u);
+}
+
+// Gaps between requests for a track that keeps failing, on the worker's own 400 ms pace.
+std::vector<Duration> error_gaps(Fixture& f, Duration run_for) {
+    std::vector<Instant> at;
+    f.during_fetch = [&] { at.push_back(f.clock.now()); };
+    const Instant end = f.clock.now() + run_for;
+    lyrics_worker_loop(f.worker, f.clock, [&] { return f.clock.now() < end; });
+    f.during_fetch = nullptr;
+    std::vector<Duration> gaps;
+    for (std::size_t i = 1; i < at.size(); ++i) gaps.push_back(at[i] - at[i - 1]);
+    return gaps;
+}
+
+TEST(LyricsWorker, ErrorsWaitLongerEachTimeUpToTwoMinutes) {
+    Fixture f;
+    f.answer = [] { return LyricsStatus::failed("No internet connection"); };
+    f.play("A");
+    const std::vector<Duration> gaps = error_gaps(f, 10min);
+    const std::vector<Duration> waits = {5s, 10s, 20s, 40s, 80s, 120s, 120s};
+    ASSERT_GE(gaps.size(), waits.size());
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        const Duration wait = i < waits.size() ? waits[i] : 120s;
+        EXPECT_GE(gaps[i], wait) << i;
+        EXPECT_LT(gaps[i], wait + kLyricsCycle) << i;
+    }
+    EXPECT_EQ(f.kind(), Kind::Error);  // shown all along, apart from the moments of a request
+}
+
+TEST(LyricsWorker, TrackChangeSearchAgainAndAnAnswerEndTheWait) {
+    Fixture f;
+    f.answer = [] { return LyricsStatus::failed("Lyrics server timed out"); };
+    f.play("A");
+    error_gaps(f, 40s);  // A now waits 20 s or more
+    const std::size_t asked = f.calls.size();
+
+    f.ask_retry();
+    f.worker.cycle();
+    EXPECT_EQ(f.calls.size(), asked + 1);  // at once
+    f.clock.advance(kLyricsFirstErrorWait - 1ms);
+    f.worker.cycle();
+    EXPECT_EQ(f.calls.size(), asked + 1);
+    f.clock.advance(1ms);
+    f.worker.cycle();
+    EXPECT_EQ(f.calls.size(), asked + 2);  // the wait started again at 5 s
+
+    f.play("B");
+    f.worker.cycle();
+    EXPECT_EQ(f.calls.size(), asked + 3);
+    EXPECT_EQ(f.calls.back().title, "B");
+
+    // An answer for A ends its wait: a later error starts again at 5 s.
+    f.play("A");
+    f.worker.cycle();  // A is fetched at once after B
+    EXPECT_EQ(f.calls.size(), asked + 4);
+    f.answer = [] { return LyricsStatus::of(Kind::NotFound); };
+    f.clock.advance(kLyricsFirstErrorWait);
+    f.worker.cycle();
+    EXPECT_EQ(f.kind(), Kind::NotFound);
+    f.ask_retry();
+    f.answer = [] { return LyricsStatus::failed("Lyrics server timed out"); };
+    f.worker.cycle();
+    const Instant failed_at = f.clock.now();
+    std::optional<Instant> next;
+    f.during_fetch = [&] {
+        if (!next) next = f.clock.now();
+    };
+    lyrics_worker_loop(f.worker, f.clock, [&] { return !next; });
+    f.during_fetch = nullptr;
+    EXPECT_GE(*next - failed_at, 5s);
+    EXPECT_LT(*next - failed_at, 5s + kLyricsCycle);
 }
 
 TEST(LyricsWorker, RetryFetchesTheCurrentTrackAgain) {
@@ -186,14 +265,17 @@ TEST(LyricsWorker, TrackChangeDuringAFetch) {
 
 TEST(LyricsWorker, LoopPausesBeforeEachCycle) {
     Fixture f;
-    ManualClock clock;
-    const Instant start = clock.now();
+    const Instant start = f.clock.now();
     std::vector<Duration> fetch_times;
-    f.during_fetch = [&] { fetch_times.push_back(clock.now() - start); };
-    f.answer = [] { return LyricsStatus::failed("Lyrics server timed out"); };
+    int track = 0;
+    // Every request finds a new track playing by the next cycle, so every cycle asks.
+    f.during_fetch = [&] {
+        fetch_times.push_back(f.clock.now() - start);
+        f.play("A" + std::to_string(++track));
+    };
     f.play("A");
     int cycles = 0;
-    lyrics_worker_loop(f.worker, clock, [&] { return cycles++ < 3; });
+    lyrics_worker_loop(f.worker, f.clock, [&] { return cycles++ < 3; });
     EXPECT_EQ(fetch_times, (std::vector<Duration>{400ms, 800ms, 1200ms}));
 }
 

@@ -9,6 +9,7 @@
 
 #include "sources/media_watcher.h"
 #include "support/child_process.h"
+#include "support/eventually.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -17,15 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr const char* mpris_plugin = "/usr/lib/mpv-mpris/mpris.so";
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
 
 // Three tagged one-minute tracks and a cover image beside them, which mpv-mpris names as the art.
 class Tracks {

@@ -1,0 +1,19 @@
+# The media buttons of the playback cards against a real MPRIS player (mpv with mpv-mpris), on a
+# private session bus, with playerctl reading back what the player did.
+if(NOT TARGET orvane_gui)
+  return()
+endif()
+add_executable(media_controls_mpris_tests ${CMAKE_CURRENT_LIST_DIR}/pages/mpris/media_controls_mpris_test.cpp)
+target_include_directories(media_controls_mpris_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(media_controls_mpris_tests PRIVATE orvane_gui_harness orvane_test_support GTest::gtest_main)
+add_test(NAME gui.media_controls_mpris COMMAND dbus-run-session -- $<TARGET_FILE:media_controls_mpris_tests>)
+set_tests_properties(gui.media_controls_mpris PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# The Lyrics page in the real window under Xvfb: a song playing in mpv, its synced lyrics from a
+# loopback stand-in of the lyrics service; the capture is build/screenshots/lyrics-synced.png.
+add_executable(lyrics_standin ${CMAKE_CURRENT_LIST_DIR}/tools/lyrics_standin.cpp)
+target_link_libraries(lyrics_standin PRIVATE orvane_test_support)
+add_test(NAME gui_window.lyrics_screenshot
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/lyrics-screenshot $<TARGET_FILE:orvane-chatbox>
+          $<TARGET_FILE:lyrics_standin> ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(gui_window.lyrics_screenshot PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)
