@@ -149,8 +149,8 @@ TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
         app->workers().media->lock()->snapshot = song;
         frame();
         seen = app->preview_text().find("Song of the test") != std::string::npos;
-        if (seen) {
-            EXPECT_DOUBLE_EQ(app->repaint_after(), 0.016);
+        if (seen) {  // the changed preview also pops its bubble, which asks for the next frame at once
+            EXPECT_LE(app->repaint_after(), 0.016);
         }
     }
     EXPECT_TRUE(seen);
