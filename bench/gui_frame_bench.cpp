@@ -12,6 +12,8 @@
 #include "support/gui/gui_harness.h"
 #include "pages/router.h"
 #include "pages/playback_view.h"
+#include "pages/preview_column.h"
+#include "shell/page_actions.h"
 
 namespace {
 
@@ -124,5 +126,46 @@ void BM_PlaybackPageFrame(benchmark::State& state) {
     for (auto _ : state) gui.frame(frame);
 }
 BENCHMARK(BM_PlaybackPageFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// Preview column
+// The preview column alone with a full chatbox (nine lines with emoji, CJK and the Bold style), the
+// typing dots, the invisible bubble half faded and a quick message banner, its actions carried out.
+void BM_PreviewColumnFrame(benchmark::State& state) {
+    test::GuiHarness gui;
+    const Theme theme = make_theme(accent_color(Accent::Blue));
+    auto glow = make_glow_texture();
+    Shared shared;
+    ManualClock clock;
+    const PlaybackView playback;
+    const ComposeInputs compose;
+    const std::string composed =
+        "\U0001D400\U0001D401\U0001D402 header\nHey there! \U0001F600 \U0001F3A7 \u2764\uFE0F\n\u266A Song - Artist\n"
+        "1:02 \u2501\u2501\u2501\u2500\u2500 3:45\n\u65E5\u672C\u8A9E\u306E\u6B4C\u8A5E\n12:30 PM\nCPU 12% RAM 8.1 GB\n"
+        "Desktop\nNew Year in 14d\x03\x1f";
+    const SysStats stats;
+    const AvatarCatalog catalog;
+    const AvatarOsc avatar;
+    const ShareStatus share;
+    const AuthStatus auth;
+    PreviewBuffers buffers;
+    shared.typing = true;
+    shared.config.invisible_bg = true;
+    post_quick_message(shared, "back in five", clock.now());
+    auto column = [&] {
+        const UiCtx ctx{*glow, gui.now(), 0.0, theme};
+        const PageView view{.ctx = ctx, .page = Page::Home, .shared = shared, .now = clock.now(), .clock = clock,
+                            .playback = playback, .compose = compose, .composed = composed,
+                            .preview_changed_at = gui.now(), .stats = stats, .catalog = catalog,
+                            .avatar = avatar, .share = share, .auth = auth};
+        PageActions actions;
+        ImGui::SetCursorScreenPos(ImVec2(980, 0));
+        ImGui::BeginChild("column", ImVec2(360, 880));
+        preview_column(view, shared.config, buffers, actions);
+        ImGui::EndChild();
+    };
+    gui.frame(column);  // glyphs are rasterised on first use
+    for (auto _ : state) gui.frame(column);
+}
+BENCHMARK(BM_PreviewColumnFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

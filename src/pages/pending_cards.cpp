@@ -21,20 +21,6 @@ void pending_card(const Theme& theme, unsigned icon, std::string_view title, std
     card_header(theme, icon, title, subtitle);
 }
 
-void live_preview_pending(const Theme& theme, const std::string& shown, std::size_t units, bool typing_dots,
-                          float invisible) {
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1));
-    label(bold_text("Live preview", 15), theme.text_main);
-    label("What people see above your head", 12.5f, theme.text_dim);
-    ImGui::PopStyleVar();
-    ImGui::Dummy(ImVec2(0, 4));
-    ImGui::PushTextWrapPos(0.0f);
-    label(shown.empty() ? std::string(typing_dots ? "\u2026" : " ") : shown, 14,
-          mix(theme.text_main, theme.text_dim, invisible));
-    ImGui::PopTextWrapPos();
-    label(std::to_string(units) + " / 144", 12, theme.text_faint);
-}
-
 void module_card_pending(const Theme& theme, Module module, bool enabled, const std::string& preview,
                          std::optional<Module>& dragging_module) {
     const auto value = static_cast<std::uint8_t>(module);

@@ -63,8 +63,15 @@ void src_destroy(ImFontAtlas*, ImFontConfig* src) {
     src->FontLoaderData = nullptr;
 }
 
+const ImFontLoader* emoji_presentation_loader();
+
+// Whether the source was added to give emoji-presentation characters only, and this is not one.
+bool outside_limit(const ImFontConfig* src, ImWchar codepoint) {
+    return src->FontLoader == emoji_presentation_loader() && !has_emoji_presentation(codepoint);
+}
+
 bool contains_glyph(ImFontAtlas*, ImFontConfig* src, ImWchar codepoint) {
-    return FT_Get_Char_Index(face_of(src)->face, codepoint) != 0;
+    return !outside_limit(src, codepoint) && FT_Get_Char_Index(face_of(src)->face, codepoint) != 0;
 }
 
 bool baked_init(ImFontAtlas*, ImFontConfig* src, ImFontBaked* baked, void*) {
@@ -112,6 +119,7 @@ std::vector<unsigned char> scale_down(const FT_Bitmap& bm, int w, int h) {
 
 bool load_glyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked, void*, ImWchar codepoint,
                 ImFontGlyph* out_glyph, float* out_advance_x) {
+    if (outside_limit(src, codepoint)) return false;
     Face* f = face_of(src);
     const FT_UInt index = FT_Get_Char_Index(f->face, codepoint);
     if (index == 0) return false;
@@ -153,22 +161,29 @@ bool load_glyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked, void*
     return true;
 }
 
+ImFontLoader make_loader(const char* name) {
+    ImFontLoader l;
+    l.Name = name;
+    l.FontSrcInit = src_init;
+    l.FontSrcDestroy = src_destroy;
+    l.FontSrcContainsGlyph = contains_glyph;
+    l.FontBakedInit = baked_init;
+    l.FontBakedDestroy = baked_destroy;
+    l.FontBakedLoadGlyph = load_glyph;
+    l.FontBakedSrcLoaderDataSize = 0;
+    return l;
+}
+
+const ImFontLoader* emoji_presentation_loader() {
+    static const ImFontLoader loader = make_loader("colour bitmaps (emoji presentation)");
+    return &loader;
+}
+
 }  // namespace
 
-const ImFontLoader* color_bitmap_font_loader() {
-    static const ImFontLoader loader = [] {
-        ImFontLoader l;
-        l.Name = "colour bitmaps";
-        l.FontSrcInit = src_init;
-        l.FontSrcDestroy = src_destroy;
-        l.FontSrcContainsGlyph = contains_glyph;
-        l.FontBakedInit = baked_init;
-        l.FontBakedDestroy = baked_destroy;
-        l.FontBakedLoadGlyph = load_glyph;
-        l.FontBakedSrcLoaderDataSize = 0;
-        return l;
-    }();
-    return &loader;
+const ImFontLoader* color_bitmap_font_loader(bool emoji_presentation_only) {
+    static const ImFontLoader loader = make_loader("colour bitmaps");
+    return emoji_presentation_only ? emoji_presentation_loader() : &loader;
 }
 
 }  // namespace orvane

@@ -7,6 +7,8 @@
 
 namespace orvane {
 
-const ImFontLoader* color_bitmap_font_loader();
+// With `emoji_presentation_only` the face gives only the characters that show as emoji by default
+// (has_emoji_presentation), so that a family can ask it for those before its text faces.
+const ImFontLoader* color_bitmap_font_loader(bool emoji_presentation_only = false);
 
 }  // namespace orvane

@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <mutex>
 #include <optional>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <imgui_freetype.h>
+#include <imgui_internal.h>
 
 #include "shell/color_bitmap_font.h"
 
@@ -26,6 +31,7 @@ namespace {
 constexpr const char* face_imgui = "imgui-default";
 constexpr const char* face_icons = "phosphor";
 constexpr const char* face_emoji = "emoji";
+constexpr const char* face_marks = "invisible-marks";
 
 // Font files are mapped once per process and never unmapped: the atlas and every later atlas (tests
 // make many) point into these bytes. Mapping reads only the pages a glyph needs.
@@ -104,6 +110,7 @@ std::vector<std::string> load_fallback_fonts(FontDefinitions& defs, const FontCa
 FontDefinitions default_font_definitions(const std::vector<std::string>& emoji_candidates) {
     FontDefinitions defs;
     defs.faces[face_imgui] = FontData{nullptr, 0, false, true};
+    defs.faces[face_marks] = FontData{nullptr, 0, false, false, true};
     defs.faces[face_icons] = FontData{orvane_icons_regular_begin,
                                       static_cast<std::size_t>(orvane_icons_regular_end - orvane_icons_regular_begin)};
     std::vector<std::string> list = {face_imgui, face_icons};
@@ -165,29 +172,125 @@ const ImFontLoader* shared_freetype_loader() {
     return &loader;
 }
 
+// --- the face of invisible marks -------------------------------------------------------------------
+
+bool marks_src_init(ImFontAtlas*, ImFontConfig*) { return true; }
+void marks_src_destroy(ImFontAtlas*, ImFontConfig*) {}
+bool marks_contains(ImFontAtlas*, ImFontConfig*, ImWchar c) { return is_invisible_mark(c); }
+bool marks_baked_init(ImFontAtlas*, ImFontConfig*, ImFontBaked*, void*) { return true; }
+void marks_baked_destroy(ImFontAtlas*, ImFontConfig*, ImFontBaked*, void*) {}
+
+bool marks_load_glyph(ImFontAtlas*, ImFontConfig*, ImFontBaked*, void*, ImWchar c, ImFontGlyph* out_glyph,
+                      float* out_advance_x) {
+    if (!is_invisible_mark(c)) return false;
+    if (out_advance_x) {
+        *out_advance_x = 0.0f;
+        return true;
+    }
+    out_glyph->Codepoint = c;
+    out_glyph->AdvanceX = 0.0f;
+    out_glyph->Visible = false;
+    return true;
+}
+
+// A loader without font data whose glyphs are empty and take no space.
+const ImFontLoader* invisible_marks_loader() {
+    static const ImFontLoader loader = [] {
+        ImFontLoader l;
+        l.Name = "invisible marks";
+        l.FontSrcInit = marks_src_init;
+        l.FontSrcDestroy = marks_src_destroy;
+        l.FontSrcContainsGlyph = marks_contains;
+        l.FontBakedInit = marks_baked_init;
+        l.FontBakedDestroy = marks_baked_destroy;
+        l.FontBakedLoadGlyph = marks_load_glyph;
+        l.FontBakedSrcLoaderDataSize = 0;
+        return l;
+    }();
+    return &loader;
+}
+
+// (ascender - descender) / em of a face, as FreeType reads it; 0 when it does not read.
+float face_height_per_em(const FontData& data) {
+    static std::mutex mutex;
+    static std::map<const unsigned char*, float> cache;
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(data.bytes); it != cache.end()) return it->second;
+    float ratio = 0.0f;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) == 0) {
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library, data.bytes, static_cast<FT_Long>(data.size), 0, &face) == 0) {
+            if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
+                ratio = static_cast<float>(face->ascender - face->descender) / static_cast<float>(face->units_per_EM);
+            }
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+    }
+    cache[data.bytes] = ratio;
+    return ratio;
+}
+
+// The reference size of a merged face. ImGui's FreeType loader fits a face's ascender-to-descender
+// height into the size asked for, so a face with tall line metrics (the math and symbol faces) would
+// draw its glyphs smaller than the text around them; scaled like this, every outline face has the
+// first face's em and sits on its baseline.
+float merged_size_pixels(const FontData& first, const FontData& face) {
+    constexpr float reference = 14.0f;
+    if (face.builtin || face.color_bitmaps || face.invisible_marks || first.builtin) return reference;
+    const float a = face_height_per_em(first), b = face_height_per_em(face);
+    return a > 0 && b > 0 ? reference * b / a : reference;
+}
+
+// The faces of a family in drawing order: the invisible marks right after the first face and, when
+// the family has the colour emoji face, a copy of it limited to emoji-presentation characters there too.
+std::vector<std::pair<std::string, const ImFontLoader*>> family_sources(const FontDefinitions& defs,
+                                                                        const std::vector<std::string>& faces) {
+    std::vector<std::pair<std::string, const ImFontLoader*>> out;
+    const bool emoji = std::find(faces.begin(), faces.end(), face_emoji) != faces.end() && defs.faces.contains(face_emoji);
+    for (const std::string& name : faces) {
+        auto face = defs.faces.find(name);
+        if (face == defs.faces.end() || face->second.invisible_marks) continue;
+        const ImFontLoader* loader = face->second.builtin ? nullptr
+                                     : face->second.color_bitmaps ? color_bitmap_font_loader()
+                                                                  : shared_freetype_loader();
+        out.emplace_back(name, loader);
+        if (out.size() == 1) {
+            if (defs.faces.contains(face_marks)) out.emplace_back(face_marks, invisible_marks_loader());
+            if (emoji) out.emplace_back(face_emoji, color_bitmap_font_loader(true));
+        }
+    }
+    return out;
+}
+
 ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::string& family) {
     auto it = defs.families.find(family);
     if (it == defs.families.end()) return nullptr;
     ImFont* font = nullptr;
-    for (const std::string& face_name : it->second) {
-        auto face = defs.faces.find(face_name);
-        if (face == defs.faces.end()) continue;
+    const FontData* first = nullptr;
+    for (const auto& [face_name, loader] : family_sources(defs, it->second)) {
+        const FontData& face = defs.faces.at(face_name);
+        if (!first) first = &face;
         ImFontConfig cfg;
         cfg.MergeMode = font != nullptr;
         cfg.DstFont = font;
         // Marked as owned so that AddFont does not copy it; the loader takes the mark back at once.
         cfg.FontDataOwnedByAtlas = true;
-        cfg.SizePixels = 14.0f;  // one reference size, so merged faces keep their own scale
+        cfg.SizePixels = merged_size_pixels(*first, face);
         ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s/%s", family.c_str(), face_name.c_str());
         ImFont* added = nullptr;
-        if (face->second.builtin) {
+        if (face.builtin) {
             added = atlas->AddFontDefault(&cfg);
+        } else if (face.invisible_marks) {
+            cfg.FontLoader = loader;
+            added = atlas->AddFont(&cfg);
         } else {
-            cfg.FontLoader = face->second.color_bitmaps ? color_bitmap_font_loader() : shared_freetype_loader();
+            cfg.FontLoader = loader;
             // ImGui takes a non-const pointer but, as it does not own the data, never writes to it.
-            adding_font_data = face->second.bytes;
-            added = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(face->second.bytes),
-                                                static_cast<int>(face->second.size), cfg.SizePixels, &cfg);
+            adding_font_data = face.bytes;
+            added = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(face.bytes), static_cast<int>(face.size),
+                                                cfg.SizePixels, &cfg);
             adding_font_data = nullptr;
         }
         if (!font) font = added;
@@ -196,6 +299,37 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
 }
 
 }  // namespace
+
+bool is_invisible_mark(char32_t c) {
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) ||
+           c == 0xFEFF || (c >= 0xE0000 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+bool has_emoji_presentation(char32_t c) {
+    // Unicode 15.1 emoji-data.txt, Emoji_Presentation=Yes, as inclusive ranges in order.
+    static constexpr std::array<std::pair<char32_t, char32_t>, 81> ranges = {{
+        {0x231A, 0x231B},   {0x23E9, 0x23EC},   {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},
+        {0x2614, 0x2615},   {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+        {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},   {0x26D4, 0x26D4},
+        {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},   {0x26FA, 0x26FA},   {0x26FD, 0x26FD},
+        {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},
+        {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+        {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF},
+        {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F1E6, 0x1F1FF}, {0x1F201, 0x1F201}, {0x1F21A, 0x1F21A},
+        {0x1F22F, 0x1F22F}, {0x1F232, 0x1F236}, {0x1F238, 0x1F23A}, {0x1F250, 0x1F251}, {0x1F300, 0x1F320},
+        {0x1F32D, 0x1F335}, {0x1F337, 0x1F37C}, {0x1F37E, 0x1F393}, {0x1F3A0, 0x1F3CA}, {0x1F3CF, 0x1F3D3},
+        {0x1F3E0, 0x1F3F0}, {0x1F3F4, 0x1F3F4}, {0x1F3F8, 0x1F43E}, {0x1F440, 0x1F440}, {0x1F442, 0x1F4FC},
+        {0x1F4FF, 0x1F53D}, {0x1F54B, 0x1F54E}, {0x1F550, 0x1F567}, {0x1F57A, 0x1F57A}, {0x1F595, 0x1F596},
+        {0x1F5A4, 0x1F5A4}, {0x1F5FB, 0x1F64F}, {0x1F680, 0x1F6C5}, {0x1F6CC, 0x1F6CC}, {0x1F6D0, 0x1F6D2},
+        {0x1F6D5, 0x1F6D7}, {0x1F6DC, 0x1F6DF}, {0x1F6EB, 0x1F6EC}, {0x1F6F4, 0x1F6FC}, {0x1F7E0, 0x1F7EB},
+        {0x1F7F0, 0x1F7F0}, {0x1F90C, 0x1F93A}, {0x1F93C, 0x1F945}, {0x1F947, 0x1F9FF}, {0x1FA70, 0x1FA7C},
+        {0x1FA80, 0x1FA88}, {0x1FA90, 0x1FABD}, {0x1FABF, 0x1FAC5}, {0x1FACE, 0x1FADB}, {0x1FAE0, 0x1FAE8},
+        {0x1FAF0, 0x1FAF8},
+    }};
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
+                               [](char32_t v, const std::pair<char32_t, char32_t>& r) { return v < r.first; });
+    return it != ranges.begin() && c <= std::prev(it)->second;
+}
 
 void adopt_shared_font_data(ImFontConfig* src) {
     if (adding_font_data && src->FontData == adding_font_data) src->FontDataOwnedByAtlas = false;

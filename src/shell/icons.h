@@ -34,6 +34,9 @@ inline constexpr char32_t users = 0xE4D6;
 inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
 inline constexpr char32_t x = 0xE4F6;
+// Preview column
+inline constexpr char32_t coffee = 0xE1C2;
+inline constexpr char32_t eye_slash = 0xE224;
 
 // Avatar size page
 inline constexpr char32_t arrow_down = 0xE03E;

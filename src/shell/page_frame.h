@@ -60,6 +60,8 @@ struct ModulesBuffers {
 };
 struct PreviewBuffers {
     std::string quick_text;
+    // Preview column
+    bool afk = false;  // the AFK switch, mirrored from afk_since each frame
 };
 struct PageBuffers {
     AvatarsBuffers avatars;

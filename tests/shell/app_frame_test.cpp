@@ -150,7 +150,8 @@ TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
         frame();
         seen = app->preview_text().find("Song of the test") != std::string::npos;
         if (seen) {
-            // At most 16 ms: the now-playing card's entrance animations may ask for the next frame at once.
+            // At most 16 ms: the now-playing card's entrance and the preview's pop may ask for the next
+            // frame at once.
             EXPECT_LE(app->repaint_after(), 0.016);
         }
     }

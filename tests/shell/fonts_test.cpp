@@ -146,5 +146,87 @@ TEST(Fonts, FullFamilyOrder) {
                                         "kr"}));
 }
 
+// The face a family draws `codepoint` from (the source's name, "family/face"), or "" when none has it.
+std::string face_of(Family family, char32_t codepoint) {
+    ImFont* font = font_of(family);
+    const ImFontGlyph* g = font->GetFontBaked(14.0f)->FindGlyphNoFallback(static_cast<ImWchar>(codepoint));
+    return g ? std::string(font->Sources[g->SourceIdx]->Name) : std::string();
+}
+
+TEST(Fonts, MarksDrawNothingAndEmojiTakeTheColourFace) {
+    test::GuiHarness gui;
+    const char32_t marks[] = {U'\uFE0F', U'\uFE0E', U'\u200D', U'\u200B', U'\uFEFF', U'\U000E0067', U'\U000E007F'};
+    const char32_t coloured[] = {U'\U0001F600', U'\U0001F3A7', U'\U0001F3AE', U'\U0001F44D', U'\U0001F3FD',
+                                 U'\U0001F1EF', U'\U0001F1F5', U'\u231A', U'\u2B50', U'\u26A1'};
+    gui.frame([&] {
+        for (Family f : {Family::Proportional, Family::Bold, Family::Display}) {
+            for (char32_t c : marks) {
+                const ImFontGlyph* g = glyph(f, c);
+                ASSERT_NE(g, nullptr) << std::hex << static_cast<unsigned>(c);
+                EXPECT_FALSE(g->Visible) << std::hex << static_cast<unsigned>(c);
+                EXPECT_EQ(g->AdvanceX, 0.0f) << std::hex << static_cast<unsigned>(c);
+            }
+            for (char32_t c : coloured) {
+                const ImFontGlyph* g = glyph(f, c);
+                ASSERT_NE(g, nullptr) << std::hex << static_cast<unsigned>(c);
+                EXPECT_TRUE(g->Colored) << std::hex << static_cast<unsigned>(c) << " from " << face_of(f, c);
+            }
+        }
+        // A whole status line measures as its visible parts: the selector after the heart adds nothing.
+        ImFont* font = font_of(Family::Proportional);
+        EXPECT_EQ(text_size(font, 14, "\u2764\uFE0F").x, text_size(font, 14, "\u2764").x);
+        EXPECT_EQ(text_size(font, 14, "\U0001F44D\u200D").x, text_size(font, 14, "\U0001F44D").x);
+    });
+}
+
+TEST(Fonts, SymbolsAndBoldStyleLettersMatchTheTextSize) {
+    test::GuiHarness gui;
+    struct Case {
+        char32_t codepoint, like;  // drawn about as tall as `like`, on the same baseline
+        float low, high;           // accepted ratio of ink heights
+    };
+    const Case cases[] = {
+        {U'\U0001D401', U'B', 0.85f, 1.15f},  // mathematical bold B
+        {U'\U0001D41B', U'b', 0.85f, 1.15f},  // mathematical bold b
+        {U'\U0001D5D5', U'B', 0.85f, 1.15f},  // sans-serif bold B
+        {U'\u266A', U'A', 0.85f, 1.35f},      // eighth note
+        {U'\u2605', U'A', 0.8f, 1.35f},       // black star
+    };
+    gui.frame([&] {
+        for (Family f : {Family::Proportional, Family::Bold}) {
+            for (const Case& c : cases) {
+                const ImFontGlyph* g = glyph(f, c.codepoint);
+                const ImFontGlyph* ref = glyph(f, c.like);
+                ASSERT_TRUE(g && ref) << std::hex << static_cast<unsigned>(c.codepoint);
+                const float ratio = (g->Y1 - g->Y0) / (ref->Y1 - ref->Y0);
+                EXPECT_GE(ratio, c.low) << std::hex << static_cast<unsigned>(c.codepoint) << " from "
+                                        << face_of(f, c.codepoint);
+                EXPECT_LE(ratio, c.high) << std::hex << static_cast<unsigned>(c.codepoint);
+                if (c.codepoint != U'\u266A') {  // the note's head hangs a little below the line
+                    EXPECT_NEAR(g->Y1, ref->Y1, 1.5f) << std::hex << static_cast<unsigned>(c.codepoint);
+                }
+            }
+        }
+    });
+}
+
+TEST(Fonts, InvisibleMarksAndEmojiPresentationTables) {
+    const std::pair<char32_t, bool> marks[] = {
+        {U'\uFE00', true}, {U'\uFE0F', true}, {U'\uFE10', false}, {U'\u200A', false}, {U'\u200B', true},
+        {U'\u200D', true}, {U'\u2060', true}, {U'\uFEFF', true},  {U'\U000E0020', true}, {U'\U000E01EF', true},
+        {U'a', false},      {U'\u00A0', false},
+    };
+    for (const auto& [c, mark] : marks) EXPECT_EQ(is_invisible_mark(c), mark) << std::hex << static_cast<unsigned>(c);
+    const std::pair<char32_t, bool> emoji[] = {
+        {U'\u2764', false}, {U'\u266A', false},       {U'\u231A', true},       {U'\u231C', false},
+        {U'\u2B50', true},  {U'\U0001F3A7', true},   {U'\U0001F3AE', true},   {U'\U0001F336', false},
+        {U'\U0001F1E6', true}, {U'\U0001F3FB', true}, {U'\U0001FAF8', true},  {U'\U0001FAF9', false},
+        {U'A', false},
+    };
+    for (const auto& [c, yes] : emoji) {
+        EXPECT_EQ(has_emoji_presentation(c), yes) << std::hex << static_cast<unsigned>(c);
+    }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -195,7 +195,7 @@ TEST_F(Layout, PreviewColumnCountsTheSuffixButDoesNotShowIt) {
     EXPECT_EQ(app->preview_text(), "Hi\x03\x1f");
     EXPECT_TRUE(drew("Live preview"));
     EXPECT_TRUE(drew("Hi"));
-    EXPECT_TRUE(drew("4 / 144"));
+    EXPECT_TRUE(drew("4/144"));
     EXPECT_TRUE(drew("Quick actions"));
 }
 

@@ -1,0 +1,394 @@
+// The preview column: the live chatbox bubble with its meters, and the quick actions with the quick
+// message, AFK and the invisible bubble.
+#include "pages/preview_column.h"
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "shell/page_actions.h"
+#include "shell/painters.h"
+#include "support/gui/gui_harness.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+// --- the pure helpers -------------------------------------------------------------------------------
+
+TEST(PreviewHelpers, LineCountIgnoresAFinalLineFeed) {
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"", 0}, {"a", 1}, {"a\n", 1}, {"a\nb", 2}, {"a\n\n", 2}, {"\n", 1}, {"a\nb\nc\nd\ne\nf\ng\nh\ni", 9},
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(text_line_count(text), lines) << '"' << text << '"';
+}
+
+TEST(PreviewHelpers, CharactersCountUtf16UnitsWithTheInvisibleTail) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"", 0},
+        {"hello", 5},
+        {"hello\x03\x1f", 7},                        // the invisible-bubble pair counts
+        {"\xF0\x9F\x98\x80", 2},                     // one emoji above U+FFFF: a surrogate pair
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 2},             // two CJK characters
+        {"\xF0\x9D\x90\x81\x03\x1f", 4},             // a Bold style letter and the pair
+    };
+    for (const auto& [text, units] : cases) EXPECT_EQ(preview_units(text), units) << text;
+    EXPECT_EQ(shown_preview_text("hi\x03\x1f"), "hi");
+    EXPECT_EQ(shown_preview_text("\x03\x1fhi"), "\x03\x1fhi");
+}
+
+TEST(PreviewHelpers, RingAndMeterTurnRedAtTheirEdges) {
+    const std::pair<std::size_t, bool> ring[] = {{0, false}, {134, false}, {135, true}, {144, true}, {150, true}};
+    for (const auto& [units, red] : ring) EXPECT_EQ(ring_is_red(units), red) << units;
+    struct Case {
+        std::size_t count, max;
+        bool red;
+    };
+    const Case meters[] = {{133, 144, false}, {134, 144, true}, {8, 9, false}, {9, 9, true}, {150, 144, true}};
+    for (const Case& c : meters) {
+        EXPECT_EQ(meter_is_red(static_cast<float>(c.count) / static_cast<float>(c.max)), c.red) << c.count;
+    }
+}
+
+TEST(PreviewHelpers, MeterFillIsAtLeastFourWideAndStopsAtTheEnd) {
+    const std::tuple<float, float, float> cases[] = {
+        {0.0f, 100, 0}, {0.004f, 100, 0}, {0.006f, 100, 4}, {0.5f, 100, 50}, {1.0f, 100, 100}, {1.4f, 100, 100},
+        {-0.2f, 100, 0},
+    };
+    for (const auto& [f, width, fill] : cases) EXPECT_FLOAT_EQ(meter_fill_width(f, width), fill) << f;
+}
+
+TEST(PreviewHelpers, BubbleIsAtLeast90WideAndHugsItsText) {
+    const std::tuple<float, float, bool, float, float> cases[] = {
+        {0, 0, false, 90, 24}, {10, 18, true, 90, 42}, {56, 18, true, 90, 42}, {57, 18, true, 91, 42},
+        {200, 54, true, 234, 78},
+    };
+    for (const auto& [widest, height, lines, w, h] : cases) {
+        const BubbleSize b = bubble_size(widest, height, lines);
+        EXPECT_EQ(b.width, w) << widest;
+        EXPECT_EQ(b.height, h) << widest;
+    }
+}
+
+TEST(PreviewHelpers, AfkSubtitleCountsMinutesThenHours) {
+    const std::pair<std::optional<unsigned long long>, const char*> cases[] = {
+        {std::nullopt, "Swaps your status for an AFK timer"},
+        {0, "Away for 0m"},
+        {59, "Away for 0m"},
+        {3599, "Away for 59m"},
+        {3600, "Away for 1h 0m"},
+        {7260, "Away for 2h 1m"},
+    };
+    for (const auto& [away, text] : cases) EXPECT_EQ(afk_subtitle(away), text);
+}
+
+TEST(PreviewHelpers, BannerDrainsOverTheHoldTime) {
+    const std::tuple<Duration, float, float> cases[] = {
+        {0s, 10, 1.0f}, {5s, 10, 0.5f}, {10s, 10, 0.0f}, {12s, 10, -0.2f}, {2500ms, 10, 0.75f},
+        {50ms, 0, 0.5f},  // the 0.1 s floor guards a zero hold
+    };
+    for (const auto& [elapsed, hold, r] : cases) EXPECT_NEAR(banner_remaining(elapsed, hold), r, 1e-5f);
+}
+
+// --- the cards through the harness ---------------------------------------------------------------
+
+// The bubble's fill while it is shown.
+const ImU32 bubble_fill = to_imgui(at_alpha(rgb(36, 36, 42), 247));
+
+// The column with its own records: a frame draws it, then carries its actions out as the window does.
+class PreviewColumn : public ::testing::Test {
+protected:
+    void frame(double dt = 1.0 / 60) {
+        gui.frame(
+            [&] {
+                if (!glow) glow = make_glow_texture();
+                const UiCtx ctx{*glow, gui.now(), 0.0, theme};
+                const PageView view{.ctx = ctx,
+                                    .page = Page::Home,
+                                    .shared = shared,
+                                    .now = clock.now(),
+                                    .clock = clock,
+                                    .playback = playback,
+                                    .compose = compose,
+                                    .composed = composed,
+                                    .preview_changed_at = changed_at,
+                                    .stats = stats,
+                                    .catalog = catalog,
+                                    .avatar = avatar,
+                                    .share = share,
+                                    .auth = auth};
+                actions = PageActions{};
+                ImGui::SetCursorScreenPos(ImVec2(980, 0));
+                ImGui::BeginChild("column", ImVec2(360, 1300));
+                preview_column(view, shared.config, buffers, actions);
+                ImGui::EndChild();
+                seen = actions;
+                carry_out_page_actions(actions, PageEffects{.shared = shared, .osc = osc, .toasts = toasts,
+                                                           .theme = theme, .gui_now = gui.now(), .now = clock.now(),
+                                                           .page = page});
+            },
+            dt);
+    }
+    void run(double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) frame();
+    }
+    // Hover, press and release over three frames (ImGui takes a press only on a hovered item).
+    void click(ImVec2 pos) {
+        gui.move_mouse(pos);
+        frame();
+        gui.press(pos);
+        frame();
+        gui.release();
+        frame();
+    }
+    // Clicks the first drawn text that ends with `text` (a button's label follows its icon).
+    void click_text(const std::string& text) {
+        for (const DrawnText& t : gui.texts()) {
+            if (t.text.ends_with(text)) {
+                click(t.pos + ImVec2(4, t.size / 2));
+                return;
+            }
+        }
+        FAIL() << "no text " << text;
+    }
+    // Clicks into the quick message edit, just below its label.
+    void focus_edit() {
+        const DrawnText* t = gui.find_text("Quick message");
+        ASSERT_NE(t, nullptr);
+        click(t->pos + ImVec2(40, 32));
+    }
+    // The middle of the switch at the right end of the toggle row with this title.
+    ImVec2 switch_of(const std::string& title) const {
+        const DrawnText* t = gui.find_text(title);
+        EXPECT_NE(t, nullptr) << title;
+        return ImVec2(980 + 360 - 18 - 21, t ? t->pos.y + 12 : 0);
+    }
+    void press_enter() {
+        gui.key(ImGuiKey_Enter, true);
+        frame();
+        gui.key(ImGuiKey_Enter, false);
+        frame();
+    }
+    std::vector<std::string> toast_texts() const {
+        std::vector<std::string> out;
+        for (const Toast& t : toasts) out.push_back(t.text);
+        return out;
+    }
+    bool drew(const std::string& text) const { return gui.find_text(text) != nullptr; }
+
+    test::GuiHarness gui{ImVec2(1340, 1400)};
+    const Theme theme = make_theme(accent_color(Accent::Blue));
+    std::unique_ptr<UserTexture> glow;
+    Shared shared;
+    ManualClock clock;
+    PlaybackView playback;
+    ComposeInputs compose;
+    std::string composed;
+    double changed_at = -10.0;
+    SysStats stats;
+    AvatarCatalog catalog;
+    AvatarOsc avatar;
+    ShareStatus share;
+    AuthStatus auth;
+    WindowOsc osc;
+    std::vector<Toast> toasts;
+    Page page = Page::Home;
+    PreviewBuffers buffers;
+    PageActions actions, seen;
+};
+
+TEST_F(PreviewColumn, EnterPostsTheTrimmedTextAndClearsTheEdit) {
+    shared.config.typing_indicator = true;
+    frame();
+    focus_edit();
+    gui.type("   ");
+    frame();
+    EXPECT_EQ(seen.typing, std::optional(false));  // blanks are not typing
+    gui.type("  hello  ");
+    frame();
+    EXPECT_EQ(seen.typing, std::optional(true));
+    EXPECT_TRUE(shared.typing);
+    press_enter();
+    ASSERT_TRUE(shared.quick_message);
+    EXPECT_EQ(*shared.quick_message, "hello");
+    EXPECT_TRUE(shared.send_now);
+    EXPECT_FALSE(shared.typing);
+    EXPECT_EQ(buffers.quick_text, "");
+    EXPECT_EQ(toast_texts(), std::vector<std::string>{"Quick message sent"});
+    frame();
+    EXPECT_TRUE(drew("Showing: hello"));
+}
+
+TEST_F(PreviewColumn, BlankTextWithSendOrEnterDoesNothing) {
+    frame();
+    click_text("Send");
+    focus_edit();
+    gui.type(" \xE3\x80\x80 ");  // blanks, an ideographic space among them
+    frame();
+    press_enter();
+    click_text("Send");
+    EXPECT_FALSE(shared.quick_message);
+    EXPECT_FALSE(shared.send_now);
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(buffers.quick_text, " \xE3\x80\x80 ");
+}
+
+TEST_F(PreviewColumn, SendButtonPostsAndChipsLeaveTheEditAlone) {
+    frame();
+    focus_edit();
+    gui.type("draft");
+    frame();
+    click_text("gtg, bye o/");
+    ASSERT_TRUE(shared.quick_message);
+    EXPECT_EQ(*shared.quick_message, "gtg, bye o/");
+    EXPECT_EQ(buffers.quick_text, "draft");
+    EXPECT_EQ(toast_texts(), std::vector<std::string>{"Showing \"gtg, bye o/\""});
+    click_text("Send");
+    EXPECT_EQ(*shared.quick_message, "draft");
+    EXPECT_EQ(buffers.quick_text, "");
+}
+
+TEST_F(PreviewColumn, HoldTimeIsClampedInTheFirstFrame) {
+    const std::pair<float, const char*> cases[] = {{1.0f, "3"}, {500.0f, "120"}, {10.0f, "10"}};
+    for (const auto& [file_value, shown] : cases) {
+        shared.config.quick_hold_secs = file_value;
+        frame();
+        EXPECT_EQ(shared.config.quick_hold_secs, std::stof(shown)) << file_value;
+    }
+}
+
+TEST_F(PreviewColumn, BannerDrainsAndItsCloseGlyphClearsTheMessage) {
+    shared.config.quick_hold_secs = 10;
+    post_quick_message(shared, "back soon", clock.now());
+    shared.send_now = false;
+    frame();
+    const DrawnText* text = gui.find_text("Showing: back soon");
+    ASSERT_NE(text, nullptr);
+    const ImU32 fill = to_imgui(theme.accent_light);
+    const float full = gui.bounds_of_colour(fill).GetWidth();
+    clock.advance(5s);
+    frame();
+    EXPECT_NEAR(gui.bounds_of_colour(fill).GetWidth(), full / 2, 1.0f);
+    // The close glyph: 24 left of the banner's right edge, level with the middle of the banner.
+    const ImVec2 close(980 + 360 - 18 - 24, text->pos.y - 8 + 23);
+    click(close);
+    frame();
+    EXPECT_FALSE(shared.quick_message);
+    EXPECT_TRUE(shared.send_now);
+    EXPECT_FALSE(drew("Showing: back soon"));
+    // A message past its hold shows no banner but stays until the next post.
+    post_quick_message(shared, "later", clock.now());
+    clock.advance(11s);
+    frame();
+    EXPECT_FALSE(drew("Showing: later"));
+    EXPECT_TRUE(shared.quick_message);
+}
+
+TEST_F(PreviewColumn, AfkSwitchCountsTheTimeAway) {
+    frame();
+    EXPECT_TRUE(drew("Swaps your status for an AFK timer"));
+    const ImVec2 toggle = switch_of("AFK");
+    click(toggle);
+    frame();
+    ASSERT_TRUE(shared.compose_state.afk_since);
+    EXPECT_TRUE(drew("Away for 0m"));
+    clock.advance(1h);
+    frame();
+    EXPECT_TRUE(drew("Away for 1h 0m"));
+    click(toggle);
+    EXPECT_FALSE(shared.compose_state.afk_since);
+    EXPECT_EQ(toast_texts(), (std::vector<std::string>{"AFK on", "Welcome back"}));
+}
+
+TEST_F(PreviewColumn, InvisibleSwitchHidesTheBubble) {
+    composed = "hi\x03\x1f";
+    frame();
+    EXPECT_FALSE(drew("No bubble"));
+    const ImVec2 toggle = switch_of("Invisible chatbox");
+    click(toggle);
+    EXPECT_TRUE(shared.config.invisible_bg);
+    run(0.4);
+    EXPECT_TRUE(drew("No bubble"));
+    EXPECT_EQ(gui.count_vertices(bubble_fill), 0);  // the fill has faded out
+    click(toggle);
+    EXPECT_FALSE(shared.config.invisible_bg);
+    EXPECT_EQ(toast_texts(), (std::vector<std::string>{"Chatbox bubble hidden", "Chatbox bubble back"}));
+}
+
+TEST_F(PreviewColumn, MetersAndBubbleFollowTheText) {
+    frame();
+    const DrawnText* nothing = gui.find_text("Nothing to show");
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(nothing->colour, to_imgui(rgb(140, 140, 150)));
+    EXPECT_TRUE(drew("0/144"));
+    EXPECT_TRUE(drew("0/9"));
+
+    composed = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+    frame();
+    EXPECT_TRUE(drew("9/9"));
+    EXPECT_TRUE(drew("18/144"));
+    for (const char* line : {"1", "5", "9"}) EXPECT_TRUE(drew(line)) << line;
+
+    // A long line wraps inside the scene, each row centred.
+    composed = "the quick brown fox jumps over the lazy dog and keeps on running far away";
+    frame();
+    int rows = 0;
+    for (const DrawnText& t : gui.texts()) {
+        if (t.size == 15 && t.colour == to_imgui(white)) {
+            ++rows;
+            EXPECT_LE(t.pos.x + text_size(t.font, 15, t.text).x, 980 + 360 - 18 - 30 + 1) << t.text;
+        }
+    }
+    EXPECT_GE(rows, 2);
+}
+
+TEST_F(PreviewColumn, RingTurnsRedFrom135Characters) {
+    const ImU32 red = to_imgui(theme.red);
+    composed = std::string(133, 'a');
+    run(0.6);
+    EXPECT_EQ(gui.count_vertices(red), 0);
+    composed = std::string(135, 'a');
+    run(0.6);
+    EXPECT_GT(gui.count_vertices(red), 0);
+    EXPECT_TRUE(drew("135"));
+    EXPECT_TRUE(drew("135/144"));
+}
+
+TEST_F(PreviewColumn, TypingDotsOnlyWithTheIndicatorOn) {
+    const ImU32 pill = to_imgui(rgb(52, 52, 62));
+    composed = "hi";
+    shared.config.typing_indicator = false;
+    frame();
+    focus_edit();
+    gui.type("x");
+    run(0.3);
+    EXPECT_TRUE(shared.typing);
+    EXPECT_EQ(gui.count_vertices(pill), 0);
+    shared.config.typing_indicator = true;
+    run(0.3);
+    EXPECT_GT(gui.count_vertices(pill), 0);
+    // Emptying the edit takes the dots away again.
+    gui.key(ImGuiKey_Backspace, true);
+    frame();
+    gui.key(ImGuiKey_Backspace, false);
+    run(0.3);
+    EXPECT_FALSE(shared.typing);
+    EXPECT_EQ(gui.count_vertices(pill), 0);
+}
+
+TEST_F(PreviewColumn, BubblePopsAfterAChange) {
+    composed = "hello";
+    frame();
+    const ImRect rest = gui.bounds_of_colour(bubble_fill);
+    changed_at = gui.now();
+    for (double t = 0; t < 0.3; t += 1.0 / 60) frame();
+    const ImRect popped = gui.bounds_of_colour(bubble_fill);
+    EXPECT_GT(popped.GetWidth(), rest.GetWidth() * 1.03f);
+    run(0.4);
+    EXPECT_NEAR(gui.bounds_of_colour(bubble_fill).GetWidth(), rest.GetWidth(), 0.5f);
+}
+
+}  // namespace
+}  // namespace orvane
