@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/composer.h"
+#include "base/maths.h"
 #include "base/text.h"
 #include "shell/card_frames.h"
 #include "shell/fonts.h"
@@ -16,9 +17,6 @@
 namespace orvane {
 
 namespace {
-
-std::uint8_t byte_of(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-Rgba opaque(Rgba c) { return Rgba{c.r, c.g, c.b, 255}; }
 
 float fraction_of(double v) { return static_cast<float>(v - std::floor(v)); }
 
@@ -40,7 +38,7 @@ void text_mid(ImDrawList* dl, float x, float y, int halign, std::string_view tex
 // A dot with a ring that grows and fades 0.9 times a second.
 void pulse_dot(ImDrawList* dl, ImVec2 centre, float radius, double now, Rgba colour) {
     const float f = fraction_of(0.9 * now);
-    fill_circle(dl, centre, radius + 2.6f * radius * f, at_alpha(colour, byte_of(90 * (1 - f))));
+    fill_circle(dl, centre, radius + 2.6f * radius * f, at_alpha(colour, trunc_byte(90 * (1 - f))));
     fill_circle(dl, centre, radius, colour);
 }
 
@@ -68,7 +66,7 @@ void brand_row(const UiCtx& ctx, const Shared& shared) {
     const ImVec2 c = mark.rect.GetCenter() + ImVec2(0, 6);
     const float glow_alpha = 26 + 22 * g + 14 * g * (0.5f + 0.5f * std::sin(1.6f * static_cast<float>(t))) + 20 * h;
     paint_texture(dl, ctx.glow, ImRect(c.x - 60, c.y - 60, c.x + 60, c.y + 60),
-                  at_alpha(theme.accent_color, byte_of(glow_alpha)));
+                  at_alpha(theme.accent_color, trunc_byte(glow_alpha)));
     ImRect logo = mark.rect;
     logo.Expand(-1);
     const float dy = 2 * g * std::sin(2.4f * static_cast<float>(t)) - 2 * h;
@@ -111,7 +109,7 @@ void nav_rows(const UiCtx& ctx, Page& page, bool live) {
         const bool current = row == page;
         const float h = animate_bool(derived_id(id, "hover"), r.hovered, 0.15f);
         const float sel = animate_bool(derived_id(id, "current"), current, 0.25f);
-        if (!current && h > 0) fill_rect(dl, r.rect, 11, white_alpha(byte_of(9 * h)));
+        if (!current && h > 0) fill_rect(dl, r.rect, 11, white_alpha(trunc_byte(9 * h)));
         const float shift = 3 * h * (1 - sel);
         const Rgba c = mix(theme.text_dim, theme.text_main, std::min(0.8f * h, 1.0f));
         const float cy = r.rect.GetCenter().y;
@@ -122,7 +120,7 @@ void nav_rows(const UiCtx& ctx, Page& page, bool live) {
         if (h > 0.01f) {
             const std::string hint = "Ctrl " + std::to_string(n + 1);
             text_mid(dl, r.rect.Max.x - 12, cy, 2, hint, Family::Proportional, 10.5f,
-                     at_alpha(theme.text_faint, byte_of(255 * h)));
+                     at_alpha(theme.text_faint, trunc_byte(255 * h)));
         } else if (row == Page::Lyrics && live) {
             pulse_dot(dl, ImVec2(r.rect.Max.x - 16, cy), 3.5f, ctx.now, theme.green);
         }
@@ -146,7 +144,7 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
     const char* text;
     Rgba ink;
     if (shared.sending) {
-        fill_rect(dl, rect, 14, at_alpha(theme.red, byte_of(24 + 22 * h)));
+        fill_rect(dl, rect, 14, at_alpha(theme.red, trunc_byte(24 + 22 * h)));
         stroke_rect_inside(dl, rect, 14, 1, at_alpha(theme.red, 120));
         glyph = 0xE46C;
         text = "Stop sending";
@@ -155,7 +153,7 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
         const ImVec2 c = rect.GetCenter() + ImVec2(0, 12);
         const float gw = 1.4f * rect.GetWidth();
         paint_texture(dl, ctx.glow, ImRect(c.x - gw / 2, c.y - 60, c.x + gw / 2, c.y + 60),
-                      at_alpha(theme.accent_color, byte_of(40 + 20 * (std::sin(2.2f * t) + 1) + 50 * h)));
+                      at_alpha(theme.accent_color, trunc_byte(40 + 20 * (std::sin(2.2f * t) + 1) + 50 * h)));
         const float k = std::min(0.08f * h, 1.0f);
         paint_gradient_rect(dl, rect, 14, opaque(mix(theme.accent_color, white, k)),
                             opaque(mix(theme.accent_light, white, k)), true);
@@ -219,7 +217,7 @@ void page_title(const UiCtx& ctx, Page page) {
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
     ImGui::Dummy(ImVec2(0, std::round((1 - e) * 6 * 32) / 32));
-    const std::uint8_t alpha = byte_of(e * 255.0f);
+    const std::uint8_t alpha = trunc_byte(e * 255.0f);
     label(info.title, 28, at_alpha(ctx.theme.text_main, alpha), Family::Display);
     label(info.subtitle, 13.5f, at_alpha(ctx.theme.text_dim, alpha));
     ImGui::PopStyleVar();
@@ -236,7 +234,7 @@ void status_chip(const UiCtx& ctx, const Shared& shared, Instant now, float righ
         const ImVec2 c = r.GetCenter();
         const float glow = 14 + 14 * (0.5f + 0.5f * std::sin(2 * static_cast<float>(ctx.now)));
         paint_texture(dl, ctx.glow, ImRect(c.x - 0.8f * w, c.y - 48, c.x + 0.8f * w, c.y + 48),
-                      at_alpha(chip.colour, byte_of(glow)));
+                      at_alpha(chip.colour, trunc_byte(glow)));
     }
     fill_rect(dl, r, 15, at_alpha(chip.colour, 26));
     stroke_rect_inside(dl, r, 15, 1, at_alpha(chip.colour, 70));
@@ -297,7 +295,7 @@ StatusChip status_chip_state(const Theme& theme, const Shared& shared, Instant n
         const float interval = std::max(shared.config.interval_secs, 1.5f);
         float elapsed = 0.0f;
         if (shared.last_sent_ok) {
-            elapsed = std::max(0.0f, std::chrono::duration<float>(now - *shared.last_sent_ok).count());
+            elapsed = std::max(0.0f, seconds_between<float>(*shared.last_sent_ok, now));
         }
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(std::max(interval - elapsed, 0.0f)));
@@ -396,7 +394,7 @@ void osc_warning_banner(const UiCtx& ctx, std::uint16_t port) {
         const Response icon = allocate_exact(ImVec2(40, 40), Sense::Hover, 0);
         const float q = (std::sin(3 * static_cast<float>(ctx.now)) + 1) / 2;
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        fill_circle(dl, icon.rect.GetCenter(), 18 + 2 * q, at_alpha(theme.amber, byte_of(20 + 25 * q)));
+        fill_circle(dl, icon.rect.GetCenter(), 18 + 2 * q, at_alpha(theme.amber, trunc_byte(20 + 25 * q)));
         paint_glyph_centered(dl, font_of(Family::PhFill), 20, 0xE4E0, icon.rect.GetCenter(), theme.amber);
         ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
         // osc_help_text

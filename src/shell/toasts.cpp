@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/maths.h"
 #include "shell/fonts.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
@@ -42,9 +43,9 @@ void age_toasts(std::vector<Toast>& toasts, double now) {
 ToastPlacement toast_placement(double age, std::size_t slot) {
     const auto a = static_cast<float>(age);
     const float rise = ease_out_back(std::min(a / 0.4f, 1.0f));
-    const float out = std::clamp((a - 2.6f) / 0.4f, 0.0f, 1.0f);
+    const float out = clamp01((a - 2.6f) / 0.4f);
     ToastPlacement p;
-    p.opacity = std::clamp(a / 0.15f, 0.0f, 1.0f) * (1 - out);
+    p.opacity = clamp01(a / 0.15f) * (1 - out);
     p.centre_y_from_bottom = 44 + 54 * static_cast<float>(slot) - 36 * (1 - rise) - 12 * out;
     return p;
 }
@@ -66,8 +67,7 @@ void paint_toasts(const std::vector<Toast>& toasts, double now, const ImRect& sc
         const float width = glyph.extent.x + text.extent.x + 46;
         const ImRect pill(x_mid - width / 2, cy - pill_height / 2, x_mid + width / 2, cy + pill_height / 2);
 
-        paint_shadow(dl, pill, pill_radius, ImVec2(0, 8), 24, at_alpha(black, static_cast<std::uint8_t>(std::clamp(
-                                                                                  std::round(110 * k), 0.0f, 255.0f))));
+        paint_shadow(dl, pill, pill_radius, ImVec2(0, 8), 24, at_alpha(black, round_byte(110 * k)));
         fill_rect(dl, pill, pill_radius, at_opacity(pill_fill, 0.97f * k));
         stroke_rect_inside(dl, pill, pill_radius, 1, at_opacity(toast.colour, 0.4f * k));
         const float glyph_x = pill.Min.x + 18;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/maths.h"
 #include "base/text.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
@@ -11,10 +12,6 @@
 namespace orvane {
 
 namespace {
-
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-std::uint8_t trunc_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-Rgba opaque(Rgba c) { return Rgba{c.r, c.g, c.b, 255}; }
 
 // A key per kind of control and label; an empty label still gets a key of its own, never the window's.
 ImGuiID widget_id(const char* kind, std::string_view label_text) {
