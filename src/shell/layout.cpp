@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "shell/card_frames.h"
 #include "shell/fonts.h"
+#include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "shell/widgets.h"
@@ -140,13 +141,13 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
     ImRect rect = r.rect;
     rect.Expand(-2 * p);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    unsigned glyph;
+    char32_t glyph;
     const char* text;
     Rgba ink;
     if (shared.sending) {
         fill_rect(dl, rect, 14, at_alpha(theme.red, trunc_byte(24 + 22 * h)));
         stroke_rect_inside(dl, rect, 14, 1, at_alpha(theme.red, 120));
-        glyph = 0xE46C;
+        glyph = icon::fill::stop;
         text = "Stop sending";
         ink = theme.red;
     } else {
@@ -168,7 +169,7 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
             dl->PopClipRect();
         }
         stroke_rect_inside(dl, rect, 14, 1, white_alpha(40));
-        glyph = 0xE3D0;
+        glyph = icon::fill::play;
         text = "Start sending";
         ink = theme.on_accent;
     }
@@ -395,7 +396,7 @@ void osc_warning_banner(const UiCtx& ctx, std::uint16_t port) {
         const float q = (std::sin(3 * static_cast<float>(ctx.now)) + 1) / 2;
         ImDrawList* dl = ImGui::GetWindowDrawList();
         fill_circle(dl, icon.rect.GetCenter(), 18 + 2 * q, at_alpha(theme.amber, trunc_byte(20 + 25 * q)));
-        paint_glyph_centered(dl, font_of(Family::PhFill), 20, 0xE4E0, icon.rect.GetCenter(), theme.amber);
+        paint_glyph_centered(dl, font_of(Family::PhFill), 20, icon::fill::warning, icon.rect.GetCenter(), theme.amber);
         ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
         // osc_help_text
         ImGui::BeginGroup();

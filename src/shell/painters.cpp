@@ -6,6 +6,7 @@
 
 #include "base/maths.h"
 #include "base/text.h"
+#include "shell/icons.h"
 
 namespace orvane {
 
@@ -134,13 +135,13 @@ void paint_shadow(ImDrawList* dl, const ImRect& rect, float radius, ImVec2 offse
     }
 }
 
-std::string glyph_text(unsigned codepoint) {
+std::string glyph_text(char32_t codepoint) {
     std::string s;
-    append_utf8(s, static_cast<char32_t>(codepoint));
+    append_utf8(s, codepoint);
     return s;
 }
 
-void paint_glyph_centered(ImDrawList* dl, ImFont* font, float size, unsigned codepoint, ImVec2 centre, Rgba colour) {
+void paint_glyph_centered(ImDrawList* dl, ImFont* font, float size, char32_t codepoint, ImVec2 centre, Rgba colour) {
     if (!font || colour.a == 0) return;
     ImFontBaked* baked = font->GetFontBaked(size);
     const ImFontGlyph* glyph = baked ? baked->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) : nullptr;
@@ -365,7 +366,7 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba c, double time, float a
         paint_gradient_shape(dl, g.label, radii, rgb(252, 253, 255), rgb(222, 228, 238), true);
         const float s = 0.72f * g.label.GetHeight();
         const ImVec2 dc(g.label.GetCenter().x, g.label.GetCenter().y - 0.02f * g.label.GetHeight());
-        paint_glyph_centered(dl, font_of(Family::PhFill), s, 0xE210, dc, c);
+        paint_glyph_centered(dl, font_of(Family::PhFill), s, icon::fill::drop, dc, c);
         fill_circle(dl, ImVec2(dc.x - 0.12f * s, dc.y + 0.1f * s), 0.07f * s, white_alpha(200));
     }
 

@@ -167,7 +167,7 @@ Response toggle_row(const Theme& theme, bool& value, std::string_view title, std
     return r;
 }
 
-void card_header(const Theme& theme, unsigned icon, std::string_view title, std::string_view subtitle) {
+void card_header(const Theme& theme, char32_t icon, std::string_view title, std::string_view subtitle) {
     const Response tile = allocate_exact(ImVec2(36, 36), Sense::Hover, 0);
     paint_icon_tile(ImGui::GetWindowDrawList(), theme, tile.rect, icon, true);
     ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
@@ -181,7 +181,7 @@ void card_header(const Theme& theme, unsigned icon, std::string_view title, std:
     ImGui::EndGroup();
 }
 
-void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, unsigned glyph, bool selected) {
+void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, char32_t glyph, bool selected) {
     const float w = rect.GetWidth();
     const float radius = std::round(0.3f * w);
     Rgba glyph_colour;
@@ -285,7 +285,7 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
     return r;
 }
 
-Response icon_button(const Theme& theme, unsigned glyph, float side, bool enabled) {
+Response icon_button(const Theme& theme, char32_t glyph, float side, bool enabled) {
     const std::string text = glyph_text(glyph);
     const ImGuiID id = widget_id("icon", text);
     Response r = allocate_exact(ImVec2(side, side), enabled ? Sense::Click : Sense::Hover, id);
@@ -305,7 +305,7 @@ Response icon_button(const Theme& theme, unsigned glyph, float side, bool enable
     return r;
 }
 
-Response media_button(ImGuiID key, float cx, float cy, float radius, unsigned glyph, bool primary) {
+Response media_button(ImGuiID key, float cx, float cy, float radius, char32_t glyph, bool primary) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     Response r;
     r.id = key;

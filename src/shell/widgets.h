@@ -60,8 +60,8 @@ void paint_galley(ImDrawList* dl, ImVec2 top_left, const Galley& galley);
 
 Response toggle_switch(const Theme& theme, bool& value);
 Response toggle_row(const Theme& theme, bool& value, std::string_view title, std::string_view subtitle = {});
-void card_header(const Theme& theme, unsigned icon, std::string_view title, std::string_view subtitle = {});
-void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, unsigned glyph, bool selected);
+void card_header(const Theme& theme, char32_t icon, std::string_view title, std::string_view subtitle = {});
+void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, char32_t glyph, bool selected);
 Response chip(const Theme& theme, bool selected, std::string_view label_text);
 Response badge(std::string_view text, Rgba colour, bool live);
 // halign 0 left, 1 centre, 2 right of the anchor; valign 0 top, 1 middle, 2 bottom.
@@ -70,8 +70,8 @@ ImRect paint_badge(ImDrawList* dl, float x, float y, int halign, int valign, std
 // `icon` is a glyph's UTF-8 (glyph_text) or empty; so may be `label_text`.
 Response pill_button(const Theme& theme, bool secondary, std::string_view icon, std::string_view label_text,
                      float min_width);
-Response icon_button(const Theme& theme, unsigned glyph, float side, bool enabled);
-Response media_button(ImGuiID key, float cx, float cy, float radius, unsigned glyph, bool primary);
+Response icon_button(const Theme& theme, char32_t glyph, float side, bool enabled);
+Response media_button(ImGuiID key, float cx, float cy, float radius, char32_t glyph, bool primary);
 void divider(const Theme& theme);
 
 }  // namespace orvane

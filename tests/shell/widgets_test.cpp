@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "support/gui/gui_harness.h"
@@ -71,7 +72,7 @@ TEST_F(Widgets, SizesOfChipsBadgesPillsAndDividers) {
     gui.frame([&] {
         empty_chip = chip(theme, false, "");
         send = pill_button(theme, false, "", "Send", 90);
-        wide = pill_button(theme, true, glyph_text(0xE0F2), "Send it to every chatbox", 90);
+        wide = pill_button(theme, true, glyph_text(icon::broadcast), "Send it to every chatbox", 90);
         badge_r = badge("Synced", theme.green, false);
         live_badge = badge("Synced", theme.green, true);
         const ImVec2 before = ImGui::GetCursorScreenPos();
@@ -89,7 +90,7 @@ TEST_F(Widgets, SizesOfChipsBadgesPillsAndDividers) {
     EXPECT_FLOAT_EQ(badge_r.rect.GetHeight(), 24);
     EXPECT_FLOAT_EQ(divider_row.rect.GetHeight(), 13 + ImGui::GetStyle().ItemSpacing.y);
     // The pill's text joins icon and label with two blanks.
-    EXPECT_NE(gui.find_text(glyph_text(0xE0F2) + "  Send it to every chatbox"), nullptr);
+    EXPECT_NE(gui.find_text(glyph_text(icon::broadcast) + "  Send it to every chatbox"), nullptr);
 }
 
 TEST_F(Widgets, PillWithNanMinimumUsesItsTextWidth) {
@@ -144,14 +145,14 @@ TEST_F(Widgets, IconAndMediaButtonsClickOnlyWhenEnabled) {
     bool enabled = false;
     Response icon, media;
     auto body = [&] {
-        icon = icon_button(theme, 0xE4A6, 30, enabled);
-        media = media_button(ImHashStr("play"), 300, 300, 22, 0xE3D0, true);
+        icon = icon_button(theme, icon::trash, 30, enabled);
+        media = media_button(ImHashStr("play"), 300, 300, 22, icon::fill::play, true);
     };
     gui.frame(body);
     EXPECT_FLOAT_EQ(icon.rect.GetWidth(), 30);
     gui.click(icon.rect.GetCenter(), body);
     EXPECT_FALSE(icon.clicked);
-    EXPECT_EQ(gui.find_text(glyph_text(0xE4A6))->colour, to_imgui(at_alpha(theme.text_faint, 90)));
+    EXPECT_EQ(gui.find_text(glyph_text(icon::trash))->colour, to_imgui(at_alpha(theme.text_faint, 90)));
     enabled = true;
     bool icon_clicked = false, media_clicked = false;
     auto watch = [&] {
@@ -165,7 +166,7 @@ TEST_F(Widgets, IconAndMediaButtonsClickOnlyWhenEnabled) {
     gui.click(ImVec2(300, 300), watch);
     EXPECT_TRUE(media_clicked);
     EXPECT_FLOAT_EQ(media.rect.GetWidth(), 44);
-    const DrawnText* glyph = gui.find_text(glyph_text(0xE3D0));
+    const DrawnText* glyph = gui.find_text(glyph_text(icon::fill::play));
     ASSERT_NE(glyph, nullptr);
     EXPECT_EQ(glyph->font, font_of(Family::PhFill));
     EXPECT_EQ(glyph->colour, IM_COL32(14, 14, 18, 255));
@@ -200,13 +201,13 @@ TEST_F(Widgets, SpacedCaptionAddsLetterSpacingPerCharacter) {
 }
 
 TEST_F(Widgets, CardHeaderShowsTileTitleAndSubtitle) {
-    gui.frame([&] { card_header(theme, 0xE2C2, "Now playing", "From your media player"); });
+    gui.frame([&] { card_header(theme, icon::house, "Now playing", "From your media player"); });
     const DrawnText* title = gui.find_text("Now playing");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->font, font_of(Family::Bold));
     EXPECT_EQ(title->size, 15.0f);
     EXPECT_EQ(gui.find_text("From your media player")->colour, to_imgui(theme.text_dim));
-    const DrawnText* icon = gui.find_text(glyph_text(0xE2C2));
+    const DrawnText* icon = gui.find_text(glyph_text(icon::house));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->colour, to_imgui(theme.accent_light));
     EXPECT_GT(title->pos.x, icon->pos.x + 20);
