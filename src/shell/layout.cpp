@@ -12,6 +12,7 @@
 #include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/type_scale.h"
 #include "shell/widgets.h"
 #include "pages/pending_cards.h"
 
@@ -79,8 +80,8 @@ void brand_row(const UiCtx& ctx, const Shared& shared) {
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     ImGui::Dummy(ImVec2(0, 3));
-    label("Orvane", 20, theme.text_main, Family::Display);
-    label("Chatbox", 13, theme.text_dim);
+    label("Orvane", type::brand, theme.text_main, Family::Display);
+    label("Chatbox", type::label, theme.text_dim);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
 }
@@ -114,13 +115,13 @@ void nav_rows(const UiCtx& ctx, Page& page, bool live) {
         const float shift = 3 * h * (1 - sel);
         const Rgba c = mix(theme.text_dim, theme.text_main, std::min(0.8f * h, 1.0f));
         const float cy = r.rect.GetCenter().y;
-        paint_glyph_centered(dl, font_of(Family::Proportional), 18, info.glyph, ImVec2(r.rect.Min.x + 22 + shift, cy),
-                             mix(c, theme.accent_light, sel));
-        text_mid(dl, r.rect.Min.x + 46 + shift, cy, 0, info.title, current ? Family::Bold : Family::Proportional, 14,
-                 mix(c, theme.text_main, sel));
+        paint_glyph_centered(dl, font_of(Family::Proportional), type::nav_icon, info.glyph,
+                             ImVec2(r.rect.Min.x + 22 + shift, cy), mix(c, theme.accent_light, sel));
+        text_mid(dl, r.rect.Min.x + 46 + shift, cy, 0, info.title, current ? Family::Bold : Family::Proportional,
+                 type::body, mix(c, theme.text_main, sel));
         if (h > 0.01f) {
             const std::string hint = "Ctrl " + std::to_string(n + 1);
-            text_mid(dl, r.rect.Max.x - 12, cy, 2, hint, Family::Proportional, 10.5f,
+            text_mid(dl, r.rect.Max.x - 12, cy, 2, hint, Family::Proportional, type::micro,
                      at_alpha(theme.text_faint, trunc_byte(255 * h)));
         } else if (row == Page::Lyrics && live) {
             pulse_dot(dl, ImVec2(r.rect.Max.x - 16, cy), 3.5f, ctx.now, theme.green);
@@ -174,12 +175,12 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
         ink = theme.on_accent;
     }
     const std::string icon = glyph_text(glyph);
-    const ImVec2 gs = text_size(font_of(Family::PhFill), 15, icon);
-    const ImVec2 ts = text_size(font_of(Family::Bold), 15, text);
+    const ImVec2 gs = text_size(font_of(Family::PhFill), type::title, icon);
+    const ImVec2 ts = text_size(font_of(Family::Bold), type::title, text);
     const float left = rect.GetCenter().x - (gs.x + 10 + ts.x) / 2;
     const float cy = rect.GetCenter().y;
-    text_mid(dl, left, cy, 0, icon, Family::PhFill, 15, ink);
-    text_mid(dl, left + gs.x + 10, cy, 0, text, Family::Bold, 15, ink);
+    text_mid(dl, left, cy, 0, icon, Family::PhFill, type::title, ink);
+    text_mid(dl, left + gs.x + 10, cy, 0, text, Family::Bold, type::title, ink);
     if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (r.clicked) shared.sending = !shared.sending;
 }
@@ -201,12 +202,12 @@ void sidebar_send_card(const UiCtx& ctx, Shared& shared) {
         fill_circle(dl, dot, 7, at_alpha(status.colour, 45));
         fill_circle(dl, dot, 4, status.colour);
     }
-    text_mid(dl, r.Min.x + 34, r.Min.y + 20, 0, status.title, Family::Bold, 13, theme.text_main);
+    text_mid(dl, r.Min.x + 34, r.Min.y + 20, 0, status.title, Family::Bold, type::label, theme.text_main);
     const float max_w = r.GetWidth() - 28;
     paint_galley(dl, ImVec2(r.Min.x + 14, r.Min.y + 33),
-                 line_galley(status.detail, Family::Proportional, 12, theme.text_dim, max_w));
+                 line_galley(status.detail, Family::Proportional, type::small, theme.text_dim, max_w));
     paint_galley(dl, ImVec2(r.Min.x + 14, r.Min.y + 50),
-                 line_galley(shared.sending ? shared.status_text : "Not sending", Family::Proportional, 11.5f,
+                 line_galley(shared.sending ? shared.status_text : "Not sending", Family::Proportional, type::tiny,
                              theme.text_faint, max_w));
 }
 
@@ -219,15 +220,15 @@ void page_title(const UiCtx& ctx, Page page) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
     ImGui::Dummy(ImVec2(0, std::round((1 - e) * 6 * 32) / 32));
     const std::uint8_t alpha = trunc_byte(e * 255.0f);
-    label(info.title, 28, at_alpha(ctx.theme.text_main, alpha), Family::Display);
-    label(info.subtitle, 13.5f, at_alpha(ctx.theme.text_dim, alpha));
+    label(info.title, type::page_title, at_alpha(ctx.theme.text_main, alpha), Family::Display);
+    label(info.subtitle, type::body_small, at_alpha(ctx.theme.text_dim, alpha));
     ImGui::PopStyleVar();
     ImGui::EndGroup();
 }
 
 void status_chip(const UiCtx& ctx, const Shared& shared, Instant now, float right, float centre_y) {
     const StatusChip chip = status_chip_state(ctx.theme, shared, now);
-    const ImVec2 ts = text_size(font_of(Family::Bold), 12, chip.text);
+    const ImVec2 ts = text_size(font_of(Family::Bold), type::small, chip.text);
     const float w = ts.x + 46;
     const ImRect r(right - w, centre_y - 15, right, centre_y + 15);
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -246,7 +247,7 @@ void status_chip(const UiCtx& ctx, const Shared& shared, Instant now, float righ
     } else {
         fill_circle(dl, mark, 3.5f, chip.colour);
     }
-    text_mid(dl, r.Min.x + 31, centre_y, 0, chip.text, Family::Bold, 12, chip.colour);
+    text_mid(dl, r.Min.x + 31, centre_y, 0, chip.text, Family::Bold, type::small, chip.colour);
 }
 
 void header_bar(const UiCtx& ctx, Page page, const Shared& shared, Instant now) {
@@ -328,7 +329,7 @@ void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {
         brand_row(ctx, shared);
         vertical_space(26);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        const Galley menu = nowrap_galley("MENU", Family::Bold, 10.5f, ctx.theme.text_faint, 1.6f);
+        const Galley menu = nowrap_galley("MENU", Family::Bold, type::micro, ctx.theme.text_faint, 1.6f);
         paint_galley(ImGui::GetWindowDrawList(), ImVec2(at.x + 6, at.y), menu);
         ImGui::Dummy(ImVec2(menu.extent.x, menu.extent.y));
         vertical_space(4);
@@ -396,17 +397,18 @@ void osc_warning_banner(const UiCtx& ctx, std::uint16_t port) {
         const float q = (std::sin(3 * static_cast<float>(ctx.now)) + 1) / 2;
         ImDrawList* dl = ImGui::GetWindowDrawList();
         fill_circle(dl, icon.rect.GetCenter(), 18 + 2 * q, at_alpha(theme.amber, trunc_byte(20 + 25 * q)));
-        paint_glyph_centered(dl, font_of(Family::PhFill), 20, icon::fill::warning, icon.rect.GetCenter(), theme.amber);
+        paint_glyph_centered(dl, font_of(Family::PhFill), type::banner_icon, icon::fill::warning, icon.rect.GetCenter(),
+                             theme.amber);
         ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
         // osc_help_text
         ImGui::BeginGroup();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
         ImGui::PushTextWrapPos(0.0f);
-        label("VRChat isn't receiving your messages", 14.5f, theme.amber, Family::Bold);
-        label("Nothing is listening on port " + std::to_string(port) + ". VRChat is closed or OSC is off.", 14,
+        label("VRChat isn't receiving your messages", type::emphasis, theme.amber, Family::Bold);
+        label("Nothing is listening on port " + std::to_string(port) + ". VRChat is closed or OSC is off.", type::body,
               theme.text_main);
         label("In VRChat: Action Menu \u2192 Options \u2192 OSC \u2192 Enabled. This goes away by itself once it works.",
-              14, theme.text_dim);
+              type::body, theme.text_dim);
         ImGui::PopTextWrapPos();
         ImGui::PopStyleVar();
         ImGui::EndGroup();

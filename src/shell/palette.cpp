@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/maths.h"
+#include "shell/type_scale.h"
 
 namespace orvane {
 
@@ -85,7 +86,7 @@ void build_style(ImGuiStyle& style, Rgba a, const Theme& theme) {
     ImVec4* c = style.Colors;
     auto set = [c](ImGuiCol idx, Rgba col) { c[idx] = to_imgui_vec4(col); };
 
-    style.FontSizeBase = 14.0f;
+    style.FontSizeBase = type::body;
     style.ItemSpacing = ImVec2(8, 8);
     // Frames are at least 30 high with 14 pt text.
     style.FramePadding = ImVec2(12, 8);

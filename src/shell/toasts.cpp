@@ -7,6 +7,7 @@
 #include "shell/fonts.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/type_scale.h"
 #include "shell/widgets.h"
 
 namespace orvane {
@@ -62,8 +63,9 @@ void paint_toasts(const std::vector<Toast>& toasts, double now, const ImRect& sc
         const float k = p.opacity;
         const float cy = screen.Max.y - p.centre_y_from_bottom;
 
-        const Galley glyph = nowrap_galley(glyph_text(toast.icon), Family::PhFill, 16, at_opacity(toast.colour, k), 0);
-        const Galley text = nowrap_galley(toast.text, Family::Proportional, 13.5f, at_opacity(white, k), 0);
+        const Galley glyph =
+            nowrap_galley(glyph_text(toast.icon), Family::PhFill, type::toast_icon, at_opacity(toast.colour, k), 0);
+        const Galley text = nowrap_galley(toast.text, Family::Proportional, type::body_small, at_opacity(white, k), 0);
         const float width = glyph.extent.x + text.extent.x + 46;
         const ImRect pill(x_mid - width / 2, cy - pill_height / 2, x_mid + width / 2, cy + pill_height / 2);
 

@@ -153,8 +153,8 @@ Response toggle_row(const Theme& theme, bool& value, std::string_view title, std
     // toggle_row_labels
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1));
-    label(title, 14, ui_disabled() ? theme.text_faint : theme.text_main);
-    if (!subtitle.empty()) label(subtitle, 12, theme.text_faint);
+    label(title, type::body, ui_disabled() ? theme.text_faint : theme.text_main);
+    if (!subtitle.empty()) label(subtitle, type::small, theme.text_faint);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
     const float labels_height = ImGui::GetItemRectSize().y;
@@ -175,8 +175,8 @@ void card_header(const Theme& theme, char32_t icon, std::string_view title, std:
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1));
     if (subtitle.empty()) ImGui::Dummy(ImVec2(0, 8));
-    label(bold_text(std::string(title), 15), theme.text_main);
-    if (!subtitle.empty()) label(subtitle, 12.5f, theme.text_dim);
+    label(bold_text(std::string(title), type::title), theme.text_main);
+    if (!subtitle.empty()) label(subtitle, type::caption, theme.text_dim);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
 }
@@ -199,7 +199,7 @@ void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, cha
 
 Response chip(const Theme& theme, bool selected, std::string_view label_text) {
     const ImGuiID id = widget_id("chip", label_text);
-    const ImVec2 ts = text_size(font_of(Family::Proportional), 13, label_text);
+    const ImVec2 ts = text_size(font_of(Family::Proportional), type::label, label_text);
     Response r = allocate_exact(ImVec2(ts.x + 26, 32), Sense::Click, id);
     const float s = animate_bool(derived_id(id, "selected"), selected, 0.2f);
     const float h = animate_bool(derived_id(id, "hover"), r.hovered);
@@ -209,7 +209,7 @@ Response chip(const Theme& theme, bool selected, std::string_view label_text) {
     stroke_rect_inside(dl, r.rect, 9, 1, mix(theme.line, theme.accent_color, s));
     const Rgba text = opaque(mix(mix(theme.text_dim, theme.text_main, clamp01(h)), theme.text_main, s));
     const ImVec2 c = r.rect.GetCenter();
-    paint_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), Family::Proportional, 13, text, label_text);
+    paint_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), Family::Proportional, type::label, text, label_text);
     pointing_hand_if(r);
     return r;
 }
@@ -217,7 +217,7 @@ Response chip(const Theme& theme, bool selected, std::string_view label_text) {
 namespace {
 
 ImVec2 badge_size(std::string_view text, bool live) {
-    const ImVec2 ts = text_size(font_of(Family::Bold), 11.5f, text);
+    const ImVec2 ts = text_size(font_of(Family::Bold), type::tiny, text);
     return ImVec2(ts.x + 22 + (live ? 14 : 0), 24);
 }
 
@@ -245,8 +245,8 @@ ImRect paint_badge(ImDrawList* dl, float x, float y, int halign, int valign, std
                     at_alpha(colour, static_cast<std::uint8_t>(std::max(0.0f, (1 - f) * 90))));
         fill_circle(dl, ImVec2(left + 13, middle), 3, colour);
     }
-    const ImVec2 ts = text_size(font_of(Family::Bold), 11.5f, text);
-    paint_text(dl, ImVec2(left + 11 + (live ? 14 : 0), middle - ts.y / 2), Family::Bold, 11.5f, colour, text);
+    const ImVec2 ts = text_size(font_of(Family::Bold), type::tiny, text);
+    paint_text(dl, ImVec2(left + 11 + (live ? 14 : 0), middle - ts.y / 2), Family::Bold, type::tiny, colour, text);
     return rect;
 }
 
@@ -259,7 +259,7 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
         text = std::string(icon.empty() ? label_text : icon);
     }
     const Family family = secondary ? Family::Proportional : Family::Bold;
-    const ImVec2 ts = text_size(font_of(family), 13.5f, text);
+    const ImVec2 ts = text_size(font_of(family), type::body_small, text);
     const float width = std::isnan(min_width) ? ts.x + 28 : std::max(ts.x + 28, min_width);
     const ImGuiID id = widget_id("pill", text);
     Response r = allocate_exact(ImVec2(width, 34), Sense::Click, id);
@@ -279,8 +279,8 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
         stroke_rect_inside(dl, rect, 10, 1, white_alpha(30));
     }
     const ImVec2 c = rect.GetCenter();
-    paint_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), family, 13.5f, secondary ? theme.text_main : theme.on_accent,
-               text);
+    paint_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), family, type::body_small,
+               secondary ? theme.text_main : theme.on_accent, text);
     pointing_hand_if(r);
     return r;
 }

@@ -10,6 +10,7 @@
 
 #include "shell/fonts.h"
 #include "shell/palette.h"
+#include "shell/type_scale.h"
 
 namespace orvane {
 
@@ -33,7 +34,7 @@ bool ui_disabled();
 
 struct RichText {
     std::string text;
-    float size = 14.0f;
+    float size = type::body;
     Family family = Family::Proportional;
 };
 RichText bold_text(std::string text, float size);
@@ -45,7 +46,7 @@ void label(std::string_view text, float size, Rgba colour, Family family = Famil
 struct Galley {
     std::string text;
     Family family = Family::Proportional;
-    float size = 14.0f;
+    float size = type::body;
     Rgba colour;
     float letter_spacing = 0.0f;
     ImVec2 extent;  // width and line height
