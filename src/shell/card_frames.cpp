@@ -96,22 +96,26 @@ OpacityScope::~OpacityScope() {
     }
 }
 
-float card_opacity(float t) {
-    if (!std::isfinite(t)) return 1.0f;
-    return clamp01(ease_out_cubic(clamp01(t)));
+float card_opacity(CardFade t) {
+    if (!t) return 1.0f;
+    return clamp01(ease_out_cubic(clamp01(*t)));
 }
 
-ImRect card_frame(const Theme& theme, float t, const std::function<void()>& body) {
+ImRect card_frame(const Theme& theme, CardFade t, const std::function<void()>& body) {
     OpacityScope fade(card_opacity(t));
     return framed(standard_card_style(theme), body);
 }
 
-ImRect module_card_frame(const Theme& theme, float t, float drag, bool on, const std::function<void()>& body) {
+ImRect card_frame(const Theme& theme, float t, const std::function<void()>& body) {
+    return card_frame(theme, std::isfinite(t) ? CardFade(t) : no_fade, body);
+}
+
+ImRect module_card_frame(const Theme& theme, CardFade t, float drag, bool on, const std::function<void()>& body) {
     OpacityScope fade(card_opacity(t));
     return framed(module_card_style(theme, drag, on), body);
 }
 
-ImRect card_body(float t, const std::function<void()>& body) {
+ImRect card_body(CardFade t, const std::function<void()>& body) {
     OpacityScope fade(card_opacity(t));
     ImGui::BeginGroup();
     body();

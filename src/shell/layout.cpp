@@ -29,12 +29,11 @@ ImVec2 text_at(ImDrawList* dl, ImVec2 pos, std::string_view text, Family family,
     return g.extent;
 }
 
-// A text vertically centred on y, starting at x (halign 0) or ending there (halign 2).
-void text_mid(ImDrawList* dl, float x, float y, int halign, std::string_view text, Family family, float size,
+// A text vertically centred on y, placed against x by `halign`.
+void text_mid(ImDrawList* dl, float x, float y, Align halign, std::string_view text, Family family, float size,
               Rgba colour) {
     const ImVec2 ts = text_size(font_of(family), size, text);
-    const float left = halign == 2 ? x - ts.x : x;
-    text_at(dl, ImVec2(left, y - ts.y / 2), text, family, size, colour);
+    text_at(dl, ImVec2(aligned_start(x, ts.x, halign), y - ts.y / 2), text, family, size, colour);
 }
 
 // A dot with a ring that grows and fades 0.9 times a second.
@@ -117,11 +116,12 @@ void nav_rows(const UiCtx& ctx, Page& page, bool live) {
         const float cy = r.rect.GetCenter().y;
         paint_glyph_centered(dl, font_of(Family::Proportional), type::nav_icon, info.glyph,
                              ImVec2(r.rect.Min.x + 22 + shift, cy), mix(c, theme.accent_light, sel));
-        text_mid(dl, r.rect.Min.x + 46 + shift, cy, 0, info.title, current ? Family::Bold : Family::Proportional,
-                 type::body, mix(c, theme.text_main, sel));
+        const Family title_family = current ? Family::Bold : Family::Proportional;
+        text_mid(dl, r.rect.Min.x + 46 + shift, cy, Align::Left, info.title, title_family, type::body,
+                 mix(c, theme.text_main, sel));
         if (h > 0.01f) {
             const std::string hint = "Ctrl " + std::to_string(n + 1);
-            text_mid(dl, r.rect.Max.x - 12, cy, 2, hint, Family::Proportional, type::micro,
+            text_mid(dl, r.rect.Max.x - 12, cy, Align::Right, hint, Family::Proportional, type::micro,
                      at_alpha(theme.text_faint, trunc_byte(255 * h)));
         } else if (row == Page::Lyrics && live) {
             pulse_dot(dl, ImVec2(r.rect.Max.x - 16, cy), 3.5f, ctx.now, theme.green);
@@ -179,8 +179,8 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
     const ImVec2 ts = text_size(font_of(Family::Bold), type::title, text);
     const float left = rect.GetCenter().x - (gs.x + 10 + ts.x) / 2;
     const float cy = rect.GetCenter().y;
-    text_mid(dl, left, cy, 0, icon, Family::PhFill, type::title, ink);
-    text_mid(dl, left + gs.x + 10, cy, 0, text, Family::Bold, type::title, ink);
+    text_mid(dl, left, cy, Align::Left, icon, Family::PhFill, type::title, ink);
+    text_mid(dl, left + gs.x + 10, cy, Align::Left, text, Family::Bold, type::title, ink);
     if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (r.clicked) shared.sending = !shared.sending;
 }
@@ -202,7 +202,7 @@ void sidebar_send_card(const UiCtx& ctx, Shared& shared) {
         fill_circle(dl, dot, 7, at_alpha(status.colour, 45));
         fill_circle(dl, dot, 4, status.colour);
     }
-    text_mid(dl, r.Min.x + 34, r.Min.y + 20, 0, status.title, Family::Bold, type::label, theme.text_main);
+    text_mid(dl, r.Min.x + 34, r.Min.y + 20, Align::Left, status.title, Family::Bold, type::label, theme.text_main);
     const float max_w = r.GetWidth() - 28;
     paint_galley(dl, ImVec2(r.Min.x + 14, r.Min.y + 33),
                  line_galley(status.detail, Family::Proportional, type::small, theme.text_dim, max_w));
@@ -247,7 +247,7 @@ void status_chip(const UiCtx& ctx, const Shared& shared, Instant now, float righ
     } else {
         fill_circle(dl, mark, 3.5f, chip.colour);
     }
-    text_mid(dl, r.Min.x + 31, centre_y, 0, chip.text, Family::Bold, type::small, chip.colour);
+    text_mid(dl, r.Min.x + 31, centre_y, Align::Left, chip.text, Family::Bold, type::small, chip.colour);
 }
 
 void header_bar(const UiCtx& ctx, Page page, const Shared& shared, Instant now) {

@@ -32,6 +32,24 @@ void paint_text(ImDrawList* dl, ImVec2 pos, Family family, float size, Rgba colo
 
 bool ui_disabled() { return (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0; }
 
+float aligned_start(float anchor, float extent, Align align) {
+    switch (align) {
+        case Align::Left: break;
+        case Align::Centre: return anchor - extent / 2;
+        case Align::Right: return anchor - extent;
+    }
+    return anchor;
+}
+
+float aligned_start(float anchor, float extent, VAlign align) {
+    switch (align) {
+        case VAlign::Top: break;
+        case VAlign::Middle: return anchor - extent / 2;
+        case VAlign::Bottom: return anchor - extent;
+    }
+    return anchor;
+}
+
 Response allocate_exact(ImVec2 size, Sense sense, ImGuiID id) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     Response r;
@@ -225,15 +243,16 @@ ImVec2 badge_size(std::string_view text, bool live) {
 
 Response badge(std::string_view text, Rgba colour, bool live) {
     Response r = allocate_exact(badge_size(text, live), Sense::Hover, 0);
-    paint_badge(ImGui::GetWindowDrawList(), r.rect.Min.x, (r.rect.Min.y + r.rect.Max.y) / 2, 0, 1, text, colour, live);
+    paint_badge(ImGui::GetWindowDrawList(), r.rect.Min.x, (r.rect.Min.y + r.rect.Max.y) / 2, Align::Left,
+                VAlign::Middle, text, colour, live);
     return r;
 }
 
-ImRect paint_badge(ImDrawList* dl, float x, float y, int halign, int valign, std::string_view text, Rgba colour,
+ImRect paint_badge(ImDrawList* dl, float x, float y, Align halign, VAlign valign, std::string_view text, Rgba colour,
                    bool live) {
     const ImVec2 size = badge_size(text, live);
-    const float left = halign == 1 ? x - size.x / 2 : halign == 2 ? x - size.x : x;
-    const float top = valign == 1 ? y - 12 : valign == 2 ? y - 24 : y;
+    const float left = aligned_start(x, size.x, halign);
+    const float top = aligned_start(y, size.y, valign);
     const ImRect rect(left, top, left + size.x, top + size.y);
     fill_rect(dl, rect, 12, at_alpha(colour, 28));
     stroke_rect_inside(dl, rect, 12, 1, at_alpha(colour, 50));
@@ -251,7 +270,7 @@ ImRect paint_badge(ImDrawList* dl, float x, float y, int halign, int valign, std
 }
 
 Response pill_button(const Theme& theme, bool secondary, std::string_view icon, std::string_view label_text,
-                     float min_width) {
+                     std::optional<float> min_width) {
     std::string text;
     if (!icon.empty() && !label_text.empty()) {
         text = std::string(icon) + "  " + std::string(label_text);
@@ -260,7 +279,7 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
     }
     const Family family = secondary ? Family::Proportional : Family::Bold;
     const ImVec2 ts = text_size(font_of(family), type::body_small, text);
-    const float width = std::isnan(min_width) ? ts.x + 28 : std::max(ts.x + 28, min_width);
+    const float width = std::max(ts.x + 28, min_width.value_or(0.0f));
     const ImGuiID id = widget_id("pill", text);
     Response r = allocate_exact(ImVec2(width, 34), Sense::Click, id);
     const float h = animate_bool(derived_id(id, "hover"), r.hovered, 0.15f);

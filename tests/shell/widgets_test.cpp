@@ -93,11 +93,11 @@ TEST_F(Widgets, SizesOfChipsBadgesPillsAndDividers) {
     EXPECT_NE(gui.find_text(glyph_text(icon::broadcast) + "  Send it to every chatbox"), nullptr);
 }
 
-TEST_F(Widgets, PillWithNanMinimumUsesItsTextWidth) {
+TEST_F(Widgets, PillWithoutMinimumUsesItsTextWidth) {
     Response r;
     float text = 0;
     gui.frame([&] {
-        r = pill_button(theme, true, "", "Go", NAN);
+        r = pill_button(theme, true, "", "Go", std::nullopt);
         text = text_size(font_of(Family::Proportional), 13.5f, "Go").x;
     });
     EXPECT_FLOAT_EQ(r.rect.GetWidth(), text + 28);
@@ -107,9 +107,9 @@ TEST_F(Widgets, BadgeAnchorsByAlignment) {
     ImRect left, centre, right;
     gui.frame([&] {
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        left = paint_badge(dl, 400, 300, 0, 0, "Live", theme.green, false);
-        centre = paint_badge(dl, 400, 300, 1, 1, "Live", theme.green, false);
-        right = paint_badge(dl, 400, 300, 2, 2, "Live", theme.green, false);
+        left = paint_badge(dl, 400, 300, Align::Left, VAlign::Top, "Live", theme.green, false);
+        centre = paint_badge(dl, 400, 300, Align::Centre, VAlign::Middle, "Live", theme.green, false);
+        right = paint_badge(dl, 400, 300, Align::Right, VAlign::Bottom, "Live", theme.green, false);
     });
     const float w = left.GetWidth();
     EXPECT_FLOAT_EQ(left.Min.x, 400);
@@ -123,7 +123,7 @@ TEST_F(Widgets, BadgeAnchorsByAlignment) {
 TEST_F(Widgets, LiveBadgeRingGrowsAndFadesOncePerCycle) {
     // At T = now * 0.9 with fractional part f, the ring has radius 3 + 7.8 f and alpha (1 - f) * 90.
     gui.frame([] {}, 1.0 / 0.9 * 10 + 0.25 / 0.9 - ImGui::GetTime());  // f = 0.25
-    gui.frame([&] { paint_badge(ImGui::GetWindowDrawList(), 100, 100, 0, 0, "On", theme.green, true); }, 1e-6);
+    gui.frame([&] { paint_badge(ImGui::GetWindowDrawList(), 100, 100, Align::Left, VAlign::Top, "On", theme.green, true); }, 1e-6);
     const ImRect ring = gui.bounds_of_colour(to_imgui(at_alpha(theme.green, 67)));
     ASSERT_TRUE(ring.Min.x < ring.Max.x);
     EXPECT_NEAR(ring.GetWidth() / 2, 3 + 7.8f * 0.25f, 0.6f);
