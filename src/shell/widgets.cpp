@@ -32,22 +32,21 @@ void paint_text(ImDrawList* dl, ImVec2 pos, Family family, float size, Rgba colo
 
 bool ui_disabled() { return (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0; }
 
+namespace {
+
+// The anchor lies `halves` half extents after the box's start: 0 at its start, 1 in its middle, 2 at its end.
+float start_before(float anchor, float extent, int halves) {
+    return anchor - extent * 0.5f * static_cast<float>(halves);
+}
+
+}  // namespace
+
 float aligned_start(float anchor, float extent, Align align) {
-    switch (align) {
-        case Align::Left: break;
-        case Align::Centre: return anchor - extent / 2;
-        case Align::Right: return anchor - extent;
-    }
-    return anchor;
+    return start_before(anchor, extent, static_cast<int>(align));
 }
 
 float aligned_start(float anchor, float extent, VAlign align) {
-    switch (align) {
-        case VAlign::Top: break;
-        case VAlign::Middle: return anchor - extent / 2;
-        case VAlign::Bottom: return anchor - extent;
-    }
-    return anchor;
+    return start_before(anchor, extent, static_cast<int>(align));
 }
 
 Response allocate_exact(ImVec2 size, Sense sense, ImGuiID id) {

@@ -32,7 +32,7 @@ Response allocate_exact(ImVec2 size, Sense sense, ImGuiID id);
 bool ui_disabled();
 
 // How a box sits against its anchor: the anchor at the box's left edge, centre or right edge, or at its
-// top, middle or bottom.
+// top, middle or bottom (in this order, from the box's start to its end).
 enum class Align { Left, Centre, Right };
 enum class VAlign { Top, Middle, Bottom };
 // The left (top) edge of a box `extent` wide (high) placed against `anchor`.
