@@ -75,7 +75,7 @@ void brand_row(const UiCtx& ctx, const Shared& shared) {
     paint_logo(dl, logo, theme.accent_color, t, std::min(0.7f * g + h, 1.0f));
 
     ImGui::SameLine(0, 8);
-    // sidebar_title
+    // The program's name in two lines beside the logo.
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     ImGui::Dummy(ImVec2(0, 3));
@@ -392,7 +392,7 @@ void osc_warning_banner(const UiCtx& ctx, std::uint16_t port) {
     style.margin_left = style.margin_right = style.margin_top = style.margin_bottom = 16;
     style.shadow = transparent;
     framed(style, [&] {
-        // osc_warning_row
+        // A pulsing warning glyph, then the explanation beside it.
         const Response icon = allocate_exact(ImVec2(40, 40), Sense::Hover, 0);
         const float q = (std::sin(3 * static_cast<float>(ctx.now)) + 1) / 2;
         ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -400,7 +400,7 @@ void osc_warning_banner(const UiCtx& ctx, std::uint16_t port) {
         paint_glyph_centered(dl, font_of(Family::PhFill), type::banner_icon, icon::fill::warning, icon.rect.GetCenter(),
                              theme.amber);
         ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
-        // osc_help_text
+        // What is wrong and how to turn OSC on, wrapped to the card's width.
         ImGui::BeginGroup();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
         ImGui::PushTextWrapPos(0.0f);

@@ -167,7 +167,7 @@ Response toggle_row(const Theme& theme, bool& value, std::string_view title, std
     const float full_width = ImGui::GetContentRegionAvail().x;
     ImGui::BeginGroup();
     const ImVec2 top = ImGui::GetCursorScreenPos();
-    // toggle_row_labels
+    // The title and subtitle, one point apart.
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1));
     label(title, type::body, ui_disabled() ? theme.text_faint : theme.text_main);
@@ -175,7 +175,7 @@ Response toggle_row(const Theme& theme, bool& value, std::string_view title, std
     ImGui::PopStyleVar();
     ImGui::EndGroup();
     const float labels_height = ImGui::GetItemRectSize().y;
-    // toggle_row_switch: right-aligned, centred across the row.
+    // The switch at the right edge, centred on the row's height.
     const float row_height = std::max(labels_height, 24.0f);
     ImGui::SetCursorScreenPos(ImVec2(top.x + full_width - 42, top.y + (row_height - 24) / 2));
     Response r = toggle_switch(theme, value);
@@ -188,7 +188,7 @@ void card_header(const Theme& theme, char32_t icon, std::string_view title, std:
     const Response tile = allocate_exact(ImVec2(36, 36), Sense::Hover, 0);
     paint_icon_tile(ImGui::GetWindowDrawList(), theme, tile.rect, icon, true);
     ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
-    // card_header_labels
+    // The title column; a title without a subtitle is moved down to centre it on the tile.
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1));
     if (subtitle.empty()) ImGui::Dummy(ImVec2(0, 8));
