@@ -68,13 +68,6 @@ std::unique_ptr<UdpSocket> bind_window_socket() {
     return std::make_unique<UdpSocket>(std::move(*socket));
 }
 
-namespace {
-
-// The window is a GLFW window, not a Win32 one: its title bar keeps the desktop's colours.
-void darken_title_bar(GLFWwindow*) {}
-
-}  // namespace
-
 Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     std::unique_ptr<App> app(new App());
     const Clock& clock = cc.clock ? *cc.clock : real_clock();
@@ -87,8 +80,6 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
 
     // 1-2. Fonts: the defaults with both icon sets, the UI faces and fallbacks, the families.
     install_font_definitions(build_font_definitions(system_font_sources()));
-    // 3. Title bar.
-    darken_title_bar(cc.window);
     // 4-5. Settings, and the saved login cookie for the session. The keyring's key is fetched once
     // here and kept for every later save.
     app->protection_ = open_cookie_protection();
