@@ -5,6 +5,7 @@
 
 #include "base/maths.h"
 #include "shell/fonts.h"
+#include "shell/layout.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "shell/type_scale.h"
@@ -14,9 +15,6 @@ namespace orvane {
 
 namespace {
 
-// The side columns the toasts centre between.
-constexpr float left_column = 236.0f;
-constexpr float right_column = 364.0f;
 constexpr float pill_height = 42.0f;
 constexpr float pill_radius = 21.0f;
 const Rgba pill_fill = rgb(28, 28, 36);
@@ -56,7 +54,8 @@ void paint_toasts(const std::vector<Toast>& toasts, double now, const ImRect& sc
     request_repaint();  // they move every frame
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     dl->PushClipRect(screen.Min, screen.Max);
-    const float x_mid = (screen.Min.x + left_column + screen.Max.x - right_column) / 2;
+    // Centred between the side columns.
+    const float x_mid = (screen.Min.x + left_column_width + screen.Max.x - right_column_width) / 2;
     for (std::size_t i = 0; i < toasts.size(); ++i) {
         const Toast& toast = toasts[toasts.size() - 1 - i];  // newest first, lowest
         const ToastPlacement p = toast_placement(now - toast.created, i);
