@@ -11,6 +11,7 @@
 #include "shell/painters.h"
 #include "shell/widgets.h"
 #include "support/gui/gui_harness.h"
+#include "pages/router.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using namespace orvane;
 CreationContext bench_context() {
     CreationContext cc;
     cc.settings_path = std::filesystem::temp_directory_path() / "orvane-bench-none" / "config-v3.json";
+    cc.pages = page_table();
     return cc;
 }
 
@@ -63,7 +65,7 @@ void BM_WidgetKitFrame(benchmark::State& state) {
                 ImGui::SameLine();
                 chip(theme, false, "Orange");
                 badge("Synced", theme.green, true);
-                pill_button(theme, false, glyph_text(icon::fill::play), "Start sending", 90);
+                pill_button(theme, false, glyph_text(icon::play), "Start sending", 90);
                 divider(theme);
             });
             ImGui::PopID();
@@ -72,7 +74,7 @@ void BM_WidgetKitFrame(benchmark::State& state) {
         paint_progress_bar(dl, ImRect(900, 150, 1200, 156), 0.4f, theme.accent_color, theme.accent_light, true);
         paint_equalizer(dl, ImRect(900, 200, 930, 230), now, 0.8f, theme.accent_color);
         paint_sparkline(dl, ImRect(900, 250, 1100, 290), history, theme.green);
-        media_button(ImHashStr("play"), 1000, 400, 24, icon::fill::play, true);
+        media_button(ImHashStr("play"), 1000, 400, 24, icon::play, true);
     };
     gui.frame(page);  // glyphs are rasterised on first use
     for (auto _ : state) gui.frame(page);

@@ -68,9 +68,8 @@ set_source_files_properties("${ORVANE_ASSET_DIR}/icon_fonts.S" PROPERTIES
 
 # The shell and the pages: everything of the window except the entry point.
 file(GLOB_RECURSE ORVANE_GUI_SOURCES CONFIGURE_DEPENDS src/shell/*.cpp src/pages/*.cpp)
-list(REMOVE_ITEM ORVANE_GUI_SOURCES "${CMAKE_SOURCE_DIR}/src/shell/main.cpp")
 add_library(orvane_gui STATIC ${ORVANE_GUI_SOURCES} "${ORVANE_ASSET_DIR}/icon_fonts.S")
 target_link_libraries(orvane_gui PUBLIC orvane_core orvane_imgui)
 
-add_executable(orvane-chatbox src/shell/main.cpp)
+add_executable(orvane-chatbox src/app/main.cpp)
 target_link_libraries(orvane-chatbox PRIVATE orvane_gui)

@@ -8,7 +8,7 @@ add_library(orvane_gui_harness STATIC support/gui/gui_harness.cpp)
 target_include_directories(orvane_gui_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(orvane_gui_harness PUBLIC orvane_gui)
 
-file(GLOB gui_test_sources CONFIGURE_DEPENDS shell/*_test.cpp)
+file(GLOB gui_test_sources CONFIGURE_DEPENDS shell/*_test.cpp pages/*_test.cpp)
 add_executable(gui_tests ${gui_test_sources})
 target_link_libraries(gui_tests PRIVATE orvane_gui_harness orvane_test_support GTest::gtest_main)
 # The icon names are checked against the icon font's style sheets and src/shell/icons.h.

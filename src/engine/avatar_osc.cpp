@@ -1,5 +1,6 @@
 #include "engine/avatar_osc.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace {
 
 void set_eye_height(AvatarOsc& avatar, float metres, Instant now) {
     avatar.eye_height = metres;
-    if (!avatar.first_eye_height) avatar.first_eye_height = metres;
+    // The first height is the avatar's normal size for the whole run: a report that is no usable
+    // height (zero, negative, not a number) from whatever sent it does not get to set it.
+    if (!avatar.first_eye_height && std::isfinite(metres) && metres > 0.0f) avatar.first_eye_height = metres;
     avatar.eye_height_at = now;
 }
 

@@ -10,19 +10,12 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/shared.h"
+#include "engine/compose_inputs.h"
 #include "sources/lyrics_state.h"
 #include "platform/media_snapshot.h"
 #include "sources/sys_stats.h"
 
 namespace orvane {
-
-// The composer's per-call inputs; each one optional.
-struct ComposeInputs {
-    std::optional<std::string> quick;
-    std::optional<MediaSnapshot> media;
-    std::optional<CurrentLyricLine> lyric;
-    std::optional<SysStats> stats;
-};
 
 std::vector<std::string> module_lines(Module module, const Config& config, const ComposeState& state,
                                       const ComposeInputs& inputs, const Clock& clock = real_clock());

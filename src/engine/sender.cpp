@@ -109,13 +109,8 @@ void ChatboxSender::send_chatbox(Shared& shared, const std::string& target, std:
                                  const std::optional<CurrentLyricLine>& lyric) {
     const Config& config = shared.config;
     shared.compose_state.sends += 1;
-    ComposeInputs inputs;
-    inputs.stats = records_.stats->snapshot();
-    if (shared.quick_message &&
-        config.quick_hold_secs > seconds_between<float>(shared.quick_message_at, clock_.now()))
-        inputs.quick = shared.quick_message;
-    inputs.media = std::move(media);
-    inputs.lyric = lyric;
+    const ComposeInputs inputs =
+        make_compose_inputs(shared, std::move(media), lyric, records_.stats->snapshot(), clock_.now());
     const std::string text = compose_chatbox(config, shared.compose_state, inputs, clock_);
     const Status sent = send_chatbox_input(socket_, target, text, config.notify_sound);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "shell/widgets.h"
@@ -10,8 +11,9 @@ namespace orvane {
 
 namespace {
 
-constexpr std::array<unsigned, 9> module_icons = {0xE48A, 0xE16E, 0xE340, 0xE492, 0xE75C,
-                                                  0xE19A, 0xE610, 0xE7B8, 0xE2B8};
+constexpr std::array<char32_t, 9> module_icons = {icon::text_t,           icon::chat_circle_text, icon::music_notes,
+                                                  icon::timer,            icon::microphone_stage, icon::clock,
+                                                  icon::cpu,              icon::virtual_reality,  icon::hourglass_medium};
 
 }  // namespace
 
@@ -34,17 +36,17 @@ void live_preview_pending(const Theme& theme, const std::string& shown, std::siz
 }
 
 void module_card_pending(const Theme& theme, Module module, bool enabled, const std::string& preview,
-                         std::uint8_t& dragging_module) {
+                         std::optional<Module>& dragging_module) {
     const auto value = static_cast<std::uint8_t>(module);
     ImGui::PushID(value);
     const float width = ImGui::GetContentRegionAvail().x;
     const ImGuiID id = ImGui::GetID("handle");
     const Response handle = allocate_exact(ImVec2(24, 40), Sense::Click, id);
-    const bool dragged = dragging_module == value;
-    if (handle.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) dragging_module = value;
+    const bool dragged = dragging_module == module;
+    if (handle.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) dragging_module = module;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float h = animate_bool(derived_id(id, "hover"), handle.hovered || dragged);
-    paint_glyph_centered(dl, font_of(Family::Proportional), 17, 0xEAE2, handle.rect.GetCenter(),
+    paint_glyph_centered(dl, font_of(Family::Proportional), 17, icon::dots_six_vertical, handle.rect.GetCenter(),
                          mix(theme.text_faint, theme.text_main, h));
     if (handle.hovered || dragged) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 

@@ -3,6 +3,7 @@
 // cards the drag handle that reorders them. Each is replaced by its page's own card.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,6 @@ void live_preview_pending(const Theme& theme, const std::string& shown, std::siz
 // A module card's header row: the drag handle (a drag that starts on it sets `dragging_module` to
 // the module), the icon tile, the name and the preview line.
 void module_card_pending(const Theme& theme, Module module, bool enabled, const std::string& preview,
-                         std::uint8_t& dragging_module);
+                         std::optional<Module>& dragging_module);
 
 }  // namespace orvane

@@ -6,24 +6,19 @@
 #include <GLFW/glfw3.h>
 
 #include "engine/composer.h"
-#include "engine/osc.h"
-#include "engine/sender.h"
+#include "engine/compose_inputs.h"
 #include "engine/settings_file.h"
 #include "shell/fonts.h"
 #include "shell/layout.h"
 #include "shell/motion.h"
-#include "shell/page_router.h"
+#include "shell/icons.h"
+#include "shell/page_actions.h"
 #include "shell/widgets.h"
 
 namespace orvane {
 
 namespace {
 
-constexpr char32_t broadcast_icon = 0xE0F2;
-constexpr char32_t stop_icon = 0xE46E;
-
-
-double seconds_between(Instant from, Instant to) { return std::chrono::duration<double>(to - from).count(); }
 
 // The lyrics status of the frame, and the current line while lyrics are shown.
 struct LyricsView {
@@ -56,24 +51,23 @@ std::array<float, 4> App::clear_color() {
 }
 
 void App::update() {
-    // 1-2. The GUI time; the shared record stays locked for the whole frame.
+    // The GUI time; the shared record stays locked for the whole frame, so the pages edit the live
+    // settings in place and the sender sees a frame's changes together.
     const double now = gui_now();
     auto shared = shared_->lock();
     Config& config = shared->config;
 
-    // 3. What plays.
     std::optional<MediaSnapshot> media;
     if (workers_.media) media = workers_.media->lock()->snapshot;
 
-    // 4-5. Album art, accent, palette and style.
     update_album_art(media, now);
     update_style(config);
 
-    // 6. The page variable; the shortcut, the sidebar and the pages may change it in this frame.
+    // The shortcut, the sidebar and the pages may change the page in this frame; it changes at the
+    // end of the frame.
     Page page = page_;
     page_shortcut(page);
 
-    // 7. Lyrics.
     const LyricsView lyrics = read_lyrics(workers_.lyrics.get(), media, config, *clock_);
     const std::optional<std::size_t> line_index =
         lyrics.line ? std::optional<std::size_t>(lyrics.line->index) : std::nullopt;
@@ -82,62 +76,57 @@ void App::update() {
         lyric_line_since_ = now;
     }
 
-    // 8. System figures.
     const SysStats stats = workers_.stats ? workers_.stats->snapshot() : SysStats{};
 
-    // 9. The avatar VRChat reports goes to the catalog when it changes.
-    if (osc_out_.avatar_osc && workers_.catalog) {
-        std::optional<std::string> avatar_id = osc_out_.avatar_osc->lock()->avatar_id;
-        if (avatar_id && worn_avatar_id_ != avatar_id) {
-            set_current_avatar_id(*workers_.catalog, *avatar_id);
-            worn_avatar_id_ = std::move(avatar_id);
-        }
+    // The avatar VRChat reports goes to the catalog when it changes.
+    const AvatarOsc avatar = window_osc_.avatar_snapshot();
+    if (workers_.catalog && avatar.avatar_id && worn_avatar_id_ != avatar.avatar_id) {
+        set_current_avatar_id(*workers_.catalog, *avatar.avatar_id);
+        worn_avatar_id_ = avatar.avatar_id;
     }
 
-    // 10. The user's own avatars join the saved list (each once per run); the list keeps 120.
+    // The user's own avatars join the saved list (each once per run); the list keeps 120.
     const AvatarCatalog catalog = workers_.catalog ? catalog_snapshot(*workers_.catalog) : AvatarCatalog{};
     own_avatars_.apply(catalog, config.avatars);
 
-    // 11. The login cookie follows the session; signed out is the empty text.
+    // The login cookie follows the session; signed out is the empty text.
+    AuthStatus auth;
     if (workers_.session) {
+        auth = workers_.session->auth_status();
         std::string cookie = workers_.session->session_cookie().value_or(std::string());
         if (cookie != config.vrc_cookie) config.vrc_cookie = std::move(cookie);
     }
-
-    // 12. The preview, composed as the sender would.
-    ComposeInputs inputs;
-    if (shared->quick_message &&
-        seconds_between(shared->quick_message_at, clock_->now()) < static_cast<double>(config.quick_hold_secs)) {
-        inputs.quick = shared->quick_message;
+    ShareStatus share;
+    if (workers_.share) {
+        auto [text, total] = share_status_snapshot(*workers_.share);
+        share = ShareStatus{std::move(text), total};
     }
-    inputs.media = media;
-    inputs.lyric = lyrics.line;
-    inputs.stats = stats;
+
+    // The preview, composed exactly as the sender would.
+    const Instant mono_now = clock_->now();
+    const ComposeInputs inputs = make_compose_inputs(*shared, media, lyrics.line, stats, mono_now);
     const std::string composed = compose_chatbox(config, shared->compose_state, inputs, *clock_);
     if (composed != preview_text_) {
         if (!preview_text_.empty()) preview_changed_at_ = now;
         preview_text_ = composed;
     }
 
-    // 13. Sending switched on or off.
     if (shared->sending != sending_seen_) {
         sending_seen_ = shared->sending;
         if (sending_seen_) {
-            push_toast(toasts_, now, broadcast_icon, "Sending to VRChat", theme_.green);
+            push_toast(toasts_, now, icon::broadcast, "Sending to VRChat", theme_.green);
         } else {
-            push_toast(toasts_, now, stop_icon, "Stopped sending", theme_.text_dim);
+            push_toast(toasts_, now, icon::stop_circle, "Stopped sending", theme_.text_dim);
         }
     }
 
-    // 14. Repaint pace.
     const bool playing = media && media->playing;
     request_repaint(focused_() || playing ? 0.016 : 0.25);
 
-    // 15-16. The frame's context and the background.
     const UiCtx ctx{*glow_texture_, now, page_since_, theme_};
     paint_background_layer(now);
 
-    // 17. The three columns.
+    // The three columns in one window over the whole viewport.
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
@@ -149,50 +138,58 @@ void App::update() {
     ImGui::PopStyleVar();
     const bool live = lyrics.status.kind == LyricsStatus::Kind::Synced && playing && config.show_lyrics;
     left_column(ctx, *shared, page, live);
-    right_column(ctx, *shared,
-                 PreviewInputs{composed, quick_text_, toasts_, preview_changed_at_,
-                               shared->typing && config.typing_indicator});
-    const Instant mono_now = clock_->now();
-    const PlaybackView view{lyrics.status, media, album_art_ ? &*album_art_ : nullptr, lyrics.line, lyric_line_since_};
+
+    const PlaybackView playback{lyrics.status, media, album_art_ ? &*album_art_ : nullptr, lyrics.line,
+                                lyric_line_since_};
+    const PageView view{.ctx = ctx,
+                        .page = page_,
+                        .shared = *shared,
+                        .now = mono_now,
+                        .clock = *clock_,
+                        .playback = playback,
+                        .compose = inputs,
+                        .composed = composed,
+                        .preview_changed_at = preview_changed_at_,
+                        .stats = stats,
+                        .catalog = catalog,
+                        .avatar = avatar,
+                        .share = share,
+                        .auth = auth,
+                        .has_socket = window_osc_.has_socket()};
+    PageActions actions;
+    right_column([&] {
+        if (pages_.preview_column) pages_.preview_column(view, config, buffers_, actions);
+    });
     central_area(ctx, page_, *shared, mono_now, [&](float e) {
-        RouterInputs in{e,
-                        page_,
-                        ctx,
-                        *shared,
-                        view,
-                        inputs,
-                        stats,
-                        catalog,
-                        workers_.media_commands,
-                        workers_.lyrics,
-                        osc_out_,
-                        dragging_module_,
-                        page,
-                        avatar_inputs_,
-                        login_inputs_,
-                        workers_.session,
-                        workers_.share,
-                        toasts_,
-                        mono_now,
-                        *clock_};
-        page_router(in);
+        if (pages_.central) pages_.central(view, e, config, buffers_, actions);
     });
     ImGui::End();
 
-    // 18. Notices above everything.
+    // What the cards asked for, in one place.
+    const PageEffects effects{.shared = *shared,
+                              .osc = window_osc_,
+                              .toasts = toasts_,
+                              .theme = theme_,
+                              .gui_now = now,
+                              .now = mono_now,
+                              .page = page,
+                              .media_commands = &workers_.media_commands,
+                              .lyrics = workers_.lyrics.get(),
+                              .session = workers_.session.get()};
+    carry_out_page_actions(actions, effects);
+
+    // Notices above everything.
     paint_toasts_layer(now);
 
-    // 19. A pending eye height.
-    send_eye_height(config);
+    window_osc_.flush_eye_height(config, clock_->now());
 
-    // 20. The page changes at the end of the frame.
     if (page != page_) {
         page_ = page;
         page_since_ = now;
-        dragging_module_ = no_module;
+        buffers_.modules.dragging.reset();
     }
 
-    // 21-22. Save what changed; the lock ends with the frame.
+    // Save what changed; the lock ends with the frame.
     save_if_changed(config);
     repaint_after_ = requested_repaint_after();
 }
@@ -202,19 +199,6 @@ void App::update_style(const Config& config) {
     const Rgba accent = animate_accent(accent_target(config));
     theme_ = make_theme(accent);
     style_cache_.apply(ImGui::GetStyle(), accent, theme_);
-}
-
-void App::send_eye_height(const Config& config) {
-    if (!osc_out_.eye_height_pending) return;
-    const Instant now = clock_->now();
-    if (osc_out_.eye_height_sent_at && now - *osc_out_.eye_height_sent_at < eye_height_pace) return;
-    if (osc_out_.socket) {
-        const float h = std::clamp(config.avatar_height, eye_height_min, eye_height_max);
-        const auto datagram = encode_osc("/avatar/eyeheight", {OscArg::float32(h)});
-        (void)osc_out_.socket->send_to(send_target(config.ip, config.port), datagram);
-    }
-    osc_out_.eye_height_pending = false;
-    osc_out_.eye_height_sent_at = now;
 }
 
 void App::save_if_changed(const Config& config) {

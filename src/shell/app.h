@@ -14,7 +14,9 @@
 #include "base/config.h"
 #include "base/result.h"
 #include "base/shared.h"
+#include "engine/window_osc.h"
 #include "shell/frame_records.h"
+#include "shell/page_frame.h"
 #include "shell/page.h"
 #include "shell/painters.h"
 #include "shell/palette.h"
@@ -35,12 +37,9 @@ struct CreationContext {
     std::optional<std::filesystem::path> settings_path;  // the user's settings file when empty
     // Whether the window has input focus; by default the native window's state (none: unfocused).
     std::function<bool()> focused;
+    // The pages drawn in the central area and the preview column; nothing is drawn there without.
+    PageTable pages;
 };
-
-// The eye height sent to VRChat is kept within 1 cm and 100 m, and sent at most every 100 ms.
-inline constexpr float eye_height_min = 0.01f;
-inline constexpr float eye_height_max = 100.0f;
-inline constexpr Duration eye_height_pace = std::chrono::milliseconds(100);
 
 class App {
 public:
@@ -59,14 +58,14 @@ public:
     double page_since() const { return page_since_; }
     const Theme& theme() const { return theme_; }
     const std::shared_ptr<SharedRecord>& shared() const { return shared_; }
-    bool has_socket() const { return osc_out_.socket != nullptr; }
+    bool has_socket() const { return window_osc_.has_socket(); }
     UserTexture& glow_texture() { return *glow_texture_; }
     const StyleCache& style_cache() const { return style_cache_; }
     const std::string& preview_text() const { return preview_text_; }
     double preview_changed_at() const { return preview_changed_at_; }
     const std::vector<Toast>& toasts() const { return toasts_; }
-    OscOut& osc_out() { return osc_out_; }
-    std::uint8_t dragging_module() const { return dragging_module_; }
+    WindowOsc& window_osc() { return window_osc_; }
+    const PageBuffers& buffers() const { return buffers_; }
     const Workers& workers() const { return workers_; }
 
 private:
@@ -80,7 +79,6 @@ private:
     void paint_toasts_layer(double now);
 
     void update_style(const Config& config);
-    void send_eye_height(const Config& config);
     void save_if_changed(const Config& config);
 
     const Clock* clock_ = nullptr;
@@ -91,14 +89,13 @@ private:
     CookieProtection protection_;
     std::filesystem::path settings_path_;
     Config saved_config_;
-    std::string quick_text_;
     std::vector<Toast> toasts_;
     std::optional<AlbumArt> album_art_;
     std::string preview_text_;
-    AvatarInputs avatar_inputs_;
-    LoginInputs login_inputs_;
+    PageTable pages_;
+    PageBuffers buffers_;
     std::optional<std::string> worn_avatar_id_;
-    OscOut osc_out_;
+    WindowOsc window_osc_;
     std::shared_ptr<SharedRecord> shared_;
     Workers workers_;
     OwnAvatarMerge own_avatars_;
@@ -109,7 +106,6 @@ private:
     Theme theme_ = make_theme(accent_color(Accent::Blue));
     bool sending_seen_ = false;
     Page page_ = Page::Home;
-    std::uint8_t dragging_module_ = no_module;
     double repaint_after_ = 0.25;
 };
 

@@ -1,15 +1,12 @@
 #pragma once
-// The icon glyphs the window draws, by their names in the Phosphor icon font built into the program
-// (a hyphen in the font's name becomes an underscore here). The regular and the filled set share their
-// code points: a name under `icon` is drawn from the regular set through the proportional family; the
-// names repeated under `icon::fill` are the glyphs drawn from the filled set ("ph-fill", Family::PhFill).
+// The icon font's glyphs by name (Phosphor's names, with "_" for "-"). The regular and the filled
+// set share code points: a glyph is drawn filled by choosing the "ph-fill" family.
 namespace orvane::icon {
 
 inline constexpr char32_t broadcast = 0xE0F2;
 inline constexpr char32_t chat_circle_text = 0xE16E;
 inline constexpr char32_t check_circle = 0xE184;
 inline constexpr char32_t clock = 0xE19A;
-inline constexpr char32_t cpu = 0xE610;
 inline constexpr char32_t dots_six_vertical = 0xEAE2;
 inline constexpr char32_t drop = 0xE210;
 inline constexpr char32_t eye = 0xE220;
@@ -22,6 +19,7 @@ inline constexpr char32_t magnifying_glass = 0xE30C;
 inline constexpr char32_t microphone_stage = 0xE75C;
 inline constexpr char32_t music_notes = 0xE340;
 inline constexpr char32_t palette = 0xE6C8;
+inline constexpr char32_t paper_plane_tilt = 0xE398;
 inline constexpr char32_t person_arms_spread = 0xECFE;
 inline constexpr char32_t play = 0xE3D0;
 inline constexpr char32_t plugs_connected = 0xEB5A;
@@ -35,20 +33,18 @@ inline constexpr char32_t text_aa = 0xE6EE;
 inline constexpr char32_t text_t = 0xE48A;
 inline constexpr char32_t timer = 0xE492;
 inline constexpr char32_t trash = 0xE4A6;
+inline constexpr char32_t cpu = 0xE610;
 inline constexpr char32_t user_circle = 0xE4C4;
 inline constexpr char32_t users = 0xE4D6;
 inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
+inline constexpr char32_t x = 0xE4F6;
 
-// Drawn from the filled set: the media and send buttons, the toasts, the warning banner, the logo's drop.
-namespace fill {
-using icon::broadcast;
-using icon::check_circle;
-using icon::drop;
-using icon::play;
-using icon::stop;
-using icon::stop_circle;
-using icon::warning;
-}  // namespace fill
+// Avatar size page
+inline constexpr char32_t arrow_down = 0xE03E;
+inline constexpr char32_t arrow_counter_clockwise = 0xE038;
+inline constexpr char32_t check = 0xE182;
+inline constexpr char32_t minus = 0xE32A;
+inline constexpr char32_t plus = 0xE3D4;
 
 }  // namespace orvane::icon

@@ -14,7 +14,6 @@
 #include "shell/painters.h"
 #include "shell/type_scale.h"
 #include "shell/widgets.h"
-#include "pages/pending_cards.h"
 
 namespace orvane {
 
@@ -148,7 +147,7 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
     if (shared.sending) {
         fill_rect(dl, rect, 14, at_alpha(theme.red, trunc_byte(24 + 22 * h)));
         stroke_rect_inside(dl, rect, 14, 1, at_alpha(theme.red, 120));
-        glyph = icon::fill::stop;
+        glyph = icon::stop;
         text = "Stop sending";
         ink = theme.red;
     } else {
@@ -170,7 +169,7 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
             dl->PopClipRect();
         }
         stroke_rect_inside(dl, rect, 14, 1, white_alpha(40));
-        glyph = icon::fill::play;
+        glyph = icon::play;
         text = "Start sending";
         ink = theme.on_accent;
     }
@@ -257,22 +256,6 @@ void header_bar(const UiCtx& ctx, Page page, const Shared& shared, Instant now) 
     status_chip(ctx, shared, now, right, title.GetCenter().y);
 }
 
-// --- right column ------------------------------------------------------------------------------
-
-void preview_column(const UiCtx& ctx, Shared& shared, const PreviewInputs& in) {
-    const Theme& theme = ctx.theme;
-    const std::size_t units = utf16_units(in.composed);
-    const std::string shown = shown_preview_text(in.composed);
-    const float invisible = animate_bool(ImGui::GetID("preview.invisible"), shared.config.invisible_bg, 0.35f);
-    const float no_fade = std::numeric_limits<float>::quiet_NaN();
-    card_frame(theme, no_fade, [&] {
-        live_preview_pending(theme, shown, units, in.typing_dots, invisible);
-    });
-    vertical_space(14);
-    card_frame(theme, no_fade, [&] { pending_card(theme, 0xE2DE, "Quick actions"); });
-    vertical_space(page_end_space);
-}
-
 }  // namespace
 
 // --- public ------------------------------------------------------------------------------------
@@ -345,20 +328,12 @@ void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {
     ImGui::EndChild();
 }
 
-std::string shown_preview_text(const std::string& composed) {
-    constexpr std::string_view suffix = "\x03\x1f";
-    if (composed.size() >= suffix.size() && composed.compare(composed.size() - 2, 2, suffix) == 0) {
-        return composed.substr(0, composed.size() - 2);
-    }
-    return composed;
-}
-
-void right_column(const UiCtx& ctx, Shared& shared, const PreviewInputs& in) {
+void right_column(const std::function<void()>& body) {
     const ImVec2 origin = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     const ImRect area(origin.x + size.x - right_column_width, origin.y + 20, origin.x + size.x - 20,
                       origin.y + size.y - 20);
-    if (begin_area("##preview", area, ImVec2(0, 0), 0)) preview_column(ctx, shared, in);
+    if (begin_area("##preview", area, ImVec2(0, 0), 0)) body();
     ImGui::EndChild();
 }
 
@@ -397,7 +372,7 @@ void osc_warning_banner(const UiCtx& ctx, std::uint16_t port) {
         const float q = (std::sin(3 * static_cast<float>(ctx.now)) + 1) / 2;
         ImDrawList* dl = ImGui::GetWindowDrawList();
         fill_circle(dl, icon.rect.GetCenter(), 18 + 2 * q, at_alpha(theme.amber, trunc_byte(20 + 25 * q)));
-        paint_glyph_centered(dl, font_of(Family::PhFill), type::banner_icon, icon::fill::warning, icon.rect.GetCenter(),
+        paint_glyph_centered(dl, font_of(Family::PhFill), type::banner_icon, icon::warning, icon.rect.GetCenter(),
                              theme.amber);
         ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
         // What is wrong and how to turn OSC on, wrapped to the card's width.

@@ -43,17 +43,8 @@ void page_shortcut(Page& page);
 // button flips `sending`.
 void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live);
 
-// What the preview column shows this frame.
-struct PreviewInputs {
-    const std::string& composed;
-    std::string& quick_text;
-    std::vector<Toast>& toasts;
-    double preview_changed_at;
-    bool typing_dots;
-};
-// The composed text as the preview shows it: without a final invisible-bubble pair.
-std::string shown_preview_text(const std::string& composed);
-void right_column(const UiCtx& ctx, Shared& shared, const PreviewInputs& in);
+// The right column, 364 px wide, holding `body` (the live preview and the quick actions).
+void right_column(const std::function<void()>& body);
 
 // The central area: the header for `page`, then a scroll area of its own per page holding `router`,
 // which receives the page's entrance value e.

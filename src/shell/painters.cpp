@@ -366,7 +366,7 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba c, double time, float a
         paint_gradient_shape(dl, g.label, radii, rgb(252, 253, 255), rgb(222, 228, 238), true);
         const float s = 0.72f * g.label.GetHeight();
         const ImVec2 dc(g.label.GetCenter().x, g.label.GetCenter().y - 0.02f * g.label.GetHeight());
-        paint_glyph_centered(dl, font_of(Family::PhFill), s, icon::fill::drop, dc, c);
+        paint_glyph_centered(dl, font_of(Family::PhFill), s, icon::drop, dc, c);
         fill_circle(dl, ImVec2(dc.x - 0.12f * s, dc.y + 0.1f * s), 0.07f * s, white_alpha(200));
     }
 

@@ -98,9 +98,9 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     // 15. The OSC listener.
     auto listener = start_osc_listener(clock);
     if (!listener) return make_error(listener.error());
-    app->osc_out_.avatar_osc = *listener;
     // 16. The window's own UDP socket; none when it cannot be bound.
-    app->osc_out_.socket = bind_window_socket();
+    app->window_osc_ = WindowOsc(bind_window_socket(), *listener);
+    app->pages_ = cc.pages;
     // 17. The loaded settings count as saved: nothing is written at start.
     app->saved_config_ = config;
     return app;

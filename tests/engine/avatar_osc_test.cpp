@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -66,6 +67,35 @@ TEST(AvatarOsc, AppliesMessagesByAddress) {
         EXPECT_TRUE(steps[i].expect(avatar)) << "step " << i << " " << steps[i].message.address;
     }
     EXPECT_EQ(avatar.eye_height_at, t0 + 1s);  // the last time a number set it
+}
+
+// Whatever a local program sends to the port: no usable height becomes the avatar's normal size.
+TEST(AvatarOscListener, OnlyAUsableFirstHeightIsTheNormalSize) {
+    const int port = orvane::test::free_udp_port();
+    auto spawned = spawn_osc_listener(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(spawned.ok()) << spawned.error();
+    auto& record = **spawned;
+    struct Step {
+        const char* value;
+        std::function<bool(float)> current;
+    };
+    const Step steps[] = {
+        {"0", [](float h) { return h == 0.0f; }},
+        {"-1", [](float h) { return h == -1.0f; }},
+        {"nan", [](float h) { return std::isnan(h); }},
+        {"inf", [](float h) { return std::isinf(h); }},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(orvane::test::run_command({"oscsend", "127.0.0.1", std::to_string(port), "/avatar/eyeheight", "f",
+                                             step.value}),
+                  0);
+        EXPECT_TRUE(wait_until(record, [&](const AvatarOsc& a) { return a.eye_height && step.current(*a.eye_height); }))
+            << step.value;
+        EXPECT_EQ(record.snapshot().first_eye_height, std::nullopt) << step.value;
+    }
+    ASSERT_EQ(orvane::test::run_command({"oscsend", "127.0.0.1", std::to_string(port), "/avatar/eyeheight", "f", "1.4"}),
+              0);
+    EXPECT_TRUE(wait_until(record, [](const AvatarOsc& a) { return a.first_eye_height == 1.4f; }));
 }
 
 TEST(AvatarOscListener, RecordsWhatOscsendSends) {

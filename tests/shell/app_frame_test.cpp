@@ -82,7 +82,7 @@ TEST_F(AppFrame, OwnAvatarsJoinTheFrontOnceAndTheListKeeps120) {
 
 TEST_F(AppFrame, WornAvatarGoesToTheCatalog) {
     start();
-    app->osc_out().avatar_osc->lock()->avatar_id = "avtr_worn";
+    app->window_osc().avatar_osc()->lock()->avatar_id = "avtr_worn";
     frame();
     EXPECT_EQ(app->workers().catalog->lock()->current_avatar_id, "avtr_worn");
 }
@@ -169,7 +169,7 @@ protected:
     }
     void request(float height) {
         app->shared()->lock()->config.avatar_height = height;
-        app->osc_out().eye_height_pending = true;
+        app->window_osc().queue_eye_height();
     }
     std::vector<float> received() {
         std::vector<float> out;
@@ -186,14 +186,14 @@ TEST_F(EyeHeight, ClampedAndSentAtMostEvery100ms) {
     request(250.0f);
     frame();
     EXPECT_EQ(received(), std::vector<float>{100.0f});
-    EXPECT_FALSE(app->osc_out().eye_height_pending);
+    EXPECT_FALSE(app->window_osc().eye_height_pending());
 
     // A second change 40 ms later waits for the 100 ms and then goes with the value of that frame.
     test::advance_clock(40ms);
     request(0.0f);
     frame();
     EXPECT_TRUE(received().empty());
-    EXPECT_TRUE(app->osc_out().eye_height_pending);
+    EXPECT_TRUE(app->window_osc().eye_height_pending());
     test::advance_clock(59ms);
     frame();
     EXPECT_TRUE(received().empty());
@@ -206,11 +206,11 @@ TEST_F(EyeHeight, ClampedAndSentAtMostEvery100ms) {
 }
 
 TEST_F(EyeHeight, WithoutASocketTheRequestIsDropped) {
-    app->osc_out().socket.reset();
+    app->window_osc().drop_socket();
     request(1.2f);
     frame();
-    EXPECT_FALSE(app->osc_out().eye_height_pending);
-    EXPECT_TRUE(app->osc_out().eye_height_sent_at.has_value());
+    EXPECT_FALSE(app->window_osc().eye_height_pending());
+    EXPECT_TRUE(app->window_osc().eye_height_sent_at().has_value());
     EXPECT_TRUE(received().empty());
 }
 

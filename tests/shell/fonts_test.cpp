@@ -52,7 +52,7 @@ TEST(Fonts, EmojiCjkMathAndIconsRenderInTheProportionalFamily) {
             EXPECT_NE(glyph(f, U'\u65E5'), nullptr);
         }
         // The filled icons are their own family.
-        EXPECT_NE(glyph(Family::PhFill, icon::fill::drop), nullptr);
+        EXPECT_NE(glyph(Family::PhFill, icon::drop), nullptr);
         EXPECT_EQ(glyph(Family::PhFill, U'A'), nullptr);
     });
     EXPECT_NE(font_of(Family::Bold), font_of(Family::Proportional));

@@ -1,4 +1,4 @@
-// The named icons: every name is the icon font's own name for its code point, and the font draws it.
+// The named icons: every name is the icon font's own name for its code point, and both sets draw it.
 #include "shell/icons.h"
 
 #include <gtest/gtest.h>
@@ -36,49 +36,39 @@ std::map<std::string, char32_t> style_sheet_names(const std::string& set, const 
     return names;
 }
 
-struct NamedIcons {
-    std::map<std::string, char32_t> all;
-    std::vector<std::string> filled;
-};
-
-NamedIcons icons_header() {
+// name -> code point, as src/shell/icons.h declares them.
+std::map<std::string, char32_t> icons_header() {
     const std::string header = read_text(std::string(ORVANE_SOURCE_DIR) + "/src/shell/icons.h");
-    NamedIcons icons;
     const std::regex constant("inline constexpr char32_t ([a-z0-9_]+) = 0x([0-9A-Fa-f]+);");
+    std::map<std::string, char32_t> icons;
     for (std::sregex_iterator it(header.begin(), header.end(), constant), end; it != end; ++it) {
-        icons.all[(*it)[1]] = static_cast<char32_t>(std::stoul((*it)[2], nullptr, 16));
-    }
-    const std::regex filled("using icon::([a-z0-9_]+);");
-    for (std::sregex_iterator it(header.begin(), header.end(), filled), end; it != end; ++it) {
-        icons.filled.push_back((*it)[1]);
+        icons[(*it)[1]] = static_cast<char32_t>(std::stoul((*it)[2], nullptr, 16));
     }
     return icons;
 }
 
-TEST(Icons, NamesAreTheFontsOwnAndEveryGlyphIsDrawn) {
-    const NamedIcons icons = icons_header();
-    ASSERT_GT(icons.all.size(), 30u);
-    ASSERT_GT(icons.filled.size(), 5u);
-    EXPECT_EQ(icons.all.at("warning"), icon::warning);
-    EXPECT_EQ(icon::fill::warning, icon::warning);
+// Each name is the font's own for its code point, in the regular and in the filled set alike, and both
+// families draw it: any named glyph may be drawn either way by choosing the family.
+TEST(Icons, NamesAreTheFontsOwnInBothSets) {
+    const std::map<std::string, char32_t> icons = icons_header();
+    ASSERT_GT(icons.size(), 30u);
+    EXPECT_EQ(icons.at("warning"), icon::warning);
 
     const auto regular = style_sheet_names("regular", "ph");
     const auto fill = style_sheet_names("fill", "ph-fill");
     ASSERT_GT(regular.size(), 1000u);
     test::GuiHarness gui;
     gui.frame([&] {
-        ImFontBaked* proportional = font_of(Family::Proportional)->GetFontBaked(14.0f);
-        ImFontBaked* filled_font = font_of(Family::PhFill)->GetFontBaked(14.0f);
-        for (const auto& [name, codepoint] : icons.all) {
+        ImFontBaked* regular_font = font_of(Family::Proportional)->GetFontBaked(14.0f);
+        ImFontBaked* fill_font = font_of(Family::PhFill)->GetFontBaked(14.0f);
+        for (const auto& [name, codepoint] : icons) {
             ASSERT_TRUE(regular.contains(name)) << name;
-            EXPECT_EQ(regular.at(name), codepoint) << name;
-            EXPECT_NE(proportional->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)), nullptr) << name;
-        }
-        for (const std::string& name : icons.filled) {
-            ASSERT_TRUE(icons.all.contains(name)) << name;
             ASSERT_TRUE(fill.contains(name)) << name;
-            EXPECT_EQ(fill.at(name), icons.all.at(name)) << name;
-            EXPECT_NE(filled_font->FindGlyphNoFallback(static_cast<ImWchar>(icons.all.at(name))), nullptr) << name;
+            EXPECT_EQ(regular.at(name), codepoint) << name;
+            EXPECT_EQ(fill.at(name), codepoint) << name;
+            const auto glyph = static_cast<ImWchar>(codepoint);
+            EXPECT_NE(regular_font->FindGlyphNoFallback(glyph), nullptr) << name;
+            EXPECT_NE(fill_font->FindGlyphNoFallback(glyph), nullptr) << name;
         }
     });
 }

@@ -1,6 +1,7 @@
 // The frame around the pages: status texts, the shortcut against the sidebar, the send control, the
 // banner and the preview column.
 #include "shell/layout.h"
+#include "pages/preview_column.h"
 
 #include <chrono>
 

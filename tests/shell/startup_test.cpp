@@ -12,6 +12,7 @@
 #include "shell/motion.h"
 #include "support/gui/app_fixture.h"
 #include "support/gui/gui_harness.h"
+#include "pages/router.h"
 
 namespace orvane {
 namespace {
@@ -53,6 +54,7 @@ protected:
         CreationContext cc;
         cc.clock = &test::parked_clock();
         cc.settings_path = dir / "OrvaneChatbox" / "config-v3.json";
+        cc.pages = page_table();
         return cc;
     }
 };

@@ -146,7 +146,7 @@ TEST_F(Widgets, IconAndMediaButtonsClickOnlyWhenEnabled) {
     Response icon, media;
     auto body = [&] {
         icon = icon_button(theme, icon::trash, 30, enabled);
-        media = media_button(ImHashStr("play"), 300, 300, 22, icon::fill::play, true);
+        media = media_button(ImHashStr("play"), 300, 300, 22, icon::play, true);
     };
     gui.frame(body);
     EXPECT_FLOAT_EQ(icon.rect.GetWidth(), 30);
@@ -166,7 +166,7 @@ TEST_F(Widgets, IconAndMediaButtonsClickOnlyWhenEnabled) {
     gui.click(ImVec2(300, 300), watch);
     EXPECT_TRUE(media_clicked);
     EXPECT_FLOAT_EQ(media.rect.GetWidth(), 44);
-    const DrawnText* glyph = gui.find_text(glyph_text(icon::fill::play));
+    const DrawnText* glyph = gui.find_text(glyph_text(icon::play));
     ASSERT_NE(glyph, nullptr);
     EXPECT_EQ(glyph->font, font_of(Family::PhFill));
     EXPECT_EQ(glyph->colour, IM_COL32(14, 14, 18, 255));

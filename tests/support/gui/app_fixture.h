@@ -14,6 +14,7 @@
 #include "support/gui/gui_harness.h"
 #include "support/parking_clock.h"
 #include "support/temp_dir.h"
+#include "pages/router.h"
 
 namespace orvane::test {
 
@@ -59,6 +60,7 @@ protected:
         cc.clock = &parked_clock();
         cc.settings_path = settings_file();
         cc.focused = [this] { return focused; };
+        cc.pages = page_table();
         auto created = App::create(cc);
         ASSERT_TRUE(created) << created.error();
         app = std::move(*created);

@@ -2,13 +2,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pages/router.h"
 #include "shell/app.h"
 #include "shell/run_loop.h"
 
 namespace {
 
 orvane::Result<std::unique_ptr<orvane::App>> app_creator(const orvane::CreationContext& cc) {
-    return orvane::App::create(cc);
+    orvane::CreationContext with_pages = cc;
+    with_pages.pages = orvane::page_table();
+    return orvane::App::create(with_pages);
 }
 
 }  // namespace

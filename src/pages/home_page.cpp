@@ -1,0 +1,62 @@
+#include "pages/home_page.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/module_lines.h"
+#include "pages/pending_cards.h"
+#include "shell/icons.h"
+#include "shell/layout.h"
+#include "shell/motion.h"
+#include "shell/widgets.h"
+
+namespace orvane {
+
+SessionFigures session_figures(const Shared& shared, Instant now) {
+    SessionFigures f;
+    f.session = format_duration(whole_seconds_between(shared.compose_state.session_start, now));
+    const float eased = std::round(tween(ImHashStr("router.sent_ok"), static_cast<float>(shared.sent_ok), 0.6f));
+    if (!(eased > 0.0f)) {
+        f.sent = 0;
+    } else if (eased >= static_cast<float>(std::numeric_limits<std::uint64_t>::max())) {
+        f.sent = std::numeric_limits<std::uint64_t>::max();
+    } else {
+        f.sent = static_cast<std::uint64_t>(eased);
+    }
+    if (!shared.last_sent_ok) {
+        f.last_send = "nothing yet";
+    } else if (!shared.sending) {
+        f.last_send = "paused";
+    } else {
+        f.last_send = "last " + std::to_string(whole_seconds_between(*shared.last_sent_ok, now)) + "s ago";
+    }
+    return f;
+}
+
+void home_page(const PageView& view, Config& config, PageActions&, CardColumn& cards) {
+    const Theme& theme = view.ctx.theme;
+    if (view.shared.listening == ListenState::NotListening) {
+        cards.bare_card(0, [&] { osc_warning_banner(view.ctx, config.port); });
+        cards.no_gap_after();
+    }
+    cards.bare_card(0, [&] {
+        const auto& media = view.playback.media;
+        const std::string playing = media ? media->title + " \u2014 " + media->artist : std::string("Nothing is playing");
+        pending_card(theme, icon::music_notes, "Now playing", playing);
+    });
+    const SessionFigures figures = session_figures(view.shared, view.now);
+    cards.bare_card(1, [&] {
+        const float column = ImGui::GetContentRegionAvail().x / 4;
+        const std::string texts[4] = {
+            "Session " + figures.session, "Sent " + std::to_string(figures.sent), figures.last_send,
+            "CPU " + std::to_string(static_cast<int>(std::round(view.stats.cpu_percent))) + "%"};
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        for (int i = 0; i < 4; ++i) {
+            ImGui::SetCursorScreenPos(ImVec2(at.x + column * static_cast<float>(i), at.y));
+            label(texts[i], 13, theme.text_dim);
+        }
+    });
+    cards.framed_card(2, [&] { pending_card(theme, icon::chat_circle_text, "Your chatbox"); });
+}
+
+}  // namespace orvane
