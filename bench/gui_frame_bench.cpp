@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/app.h"
+#include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "shell/widgets.h"
@@ -57,7 +58,7 @@ void BM_WidgetKitFrame(benchmark::State& state) {
         for (unsigned slot = 0; slot < 2; ++slot) {
             ImGui::PushID(static_cast<int>(slot));
             fade_in(now - 0.1, slot, [&](float) {
-                card_header(theme, 0xE2C2, "Now playing", "Artist — Title");
+                card_header(theme, icon::house, "Now playing", "Artist — Title");
                 for (bool& t : toggles) {
                     ImGui::PushID(&t);
                     toggle_row(theme, t, "Typing indicator", "Shows the dots while you type");
@@ -67,7 +68,7 @@ void BM_WidgetKitFrame(benchmark::State& state) {
                 ImGui::SameLine();
                 chip(theme, false, "Orange");
                 badge("Synced", theme.green, true);
-                pill_button(theme, false, glyph_text(0xE3D0), "Start sending", 90);
+                pill_button(theme, false, glyph_text(icon::play), "Start sending", 90);
                 divider(theme);
             });
             ImGui::PopID();
@@ -76,7 +77,7 @@ void BM_WidgetKitFrame(benchmark::State& state) {
         paint_progress_bar(dl, ImRect(900, 150, 1200, 156), 0.4f, theme.accent_color, theme.accent_light, true);
         paint_equalizer(dl, ImRect(900, 200, 930, 230), now, 0.8f, theme.accent_color);
         paint_sparkline(dl, ImRect(900, 250, 1100, 290), history, theme.green);
-        media_button(ImHashStr("play"), 1000, 400, 24, 0xE3D0, true);
+        media_button(ImHashStr("play"), 1000, 400, 24, icon::play, true);
     };
     gui.frame(page);  // glyphs are rasterised on first use
     for (auto _ : state) gui.frame(page);

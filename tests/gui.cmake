@@ -11,6 +11,8 @@ target_link_libraries(orvane_gui_harness PUBLIC orvane_gui)
 file(GLOB gui_test_sources CONFIGURE_DEPENDS shell/*_test.cpp pages/*_test.cpp)
 add_executable(gui_tests ${gui_test_sources})
 target_link_libraries(gui_tests PRIVATE orvane_gui_harness orvane_test_support GTest::gtest_main)
+# The icon names are checked against the icon font's style sheets and src/shell/icons.h.
+target_compile_definitions(gui_tests PRIVATE ORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(gui_tests TEST_PREFIX "gui." DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "ORVANE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;ASAN_OPTIONS=detect_leaks=0")
 

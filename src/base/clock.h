@@ -39,6 +39,13 @@ private:
     mutable WallTime wall_;
 };
 
+// Seconds from `from` to `to`, negative when `to` lies before `from`, counted in Rep (double, or float
+// where the caller compares with float settings).
+template <typename Rep = double>
+Rep seconds_between(Instant from, Instant to) {
+    return std::chrono::duration<Rep>(to - from).count();
+}
+
 // Whole seconds from `from` to `to`; 0 when `to` lies before `from`.
 unsigned long long whole_seconds_between(Instant from, Instant to);
 

@@ -173,12 +173,18 @@ std::string trim(std::string_view text) { return std::string(trim_view(text)); }
 
 bool is_blank(std::string_view text) { return trim_view(text).empty(); }
 
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+}
+
 bool starts_with_ascii_nocase(std::string_view text, std::string_view lower_prefix) {
     if (text.size() < lower_prefix.size()) return false;
     for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower_prefix[i]) return false;
+        if (ascii_lower(text[i]) != lower_prefix[i]) return false;
     }
     return true;
 }

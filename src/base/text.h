@@ -17,6 +17,10 @@ std::string_view trim_view(std::string_view text);
 std::string trim(std::string_view text);
 bool is_blank(std::string_view text);
 
+// A to Z become a to z; every other byte stays.
+char ascii_lower(char c);
+std::string ascii_lower(std::string_view text);
+
 // Whether `text` begins with `lower_prefix`, ASCII letters compared without case (URL schemes).
 bool starts_with_ascii_nocase(std::string_view text, std::string_view lower_prefix);
 

@@ -26,7 +26,8 @@ std::uint8_t scaling_value(const OscValue& value) {
     return 2;
 }
 
-void listen(std::shared_ptr<AvatarOscRecord> record, UdpSocket socket, const Clock& clock) {
+// The body of "osc-listen": receives datagrams for as long as the program runs and records their messages.
+void osc_listener_loop(std::shared_ptr<AvatarOscRecord> record, UdpSocket socket, const Clock& clock) {
     std::vector<std::uint8_t> buffer(osc_listen_buffer);
     std::vector<OscMessage> messages;
     for (;;) {
@@ -67,7 +68,7 @@ Result<std::shared_ptr<AvatarOscRecord>> spawn_osc_listener(std::uint16_t port, 
     record->lock()->listener_bound = true;
     auto started = spawn_named_thread(
         "osc-listen", [record, sock = std::make_shared<UdpSocket>(std::move(*socket)), &clock]() mutable {
-            listen(record, std::move(*sock), clock);
+            osc_listener_loop(record, std::move(*sock), clock);
         });
     if (!started) return make_error(started.error());
     return record;

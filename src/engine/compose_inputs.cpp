@@ -1,14 +1,12 @@
 #include "engine/compose_inputs.h"
 
-#include <chrono>
 #include <utility>
 
 namespace orvane {
 
 bool quick_message_held(const Shared& shared, Instant now) {
     if (!shared.quick_message) return false;
-    const std::chrono::duration<double> held = now - shared.quick_message_at;
-    return held.count() < static_cast<double>(shared.config.quick_hold_secs);
+    return seconds_between(shared.quick_message_at, now) < static_cast<double>(shared.config.quick_hold_secs);
 }
 
 ComposeInputs make_compose_inputs(const Shared& shared, std::optional<MediaSnapshot> media,

@@ -12,7 +12,6 @@ namespace orvane {
 
 namespace {
 
-float seconds_between(Instant from, Instant to) { return std::chrono::duration<float>(to - from).count(); }
 
 void send_typing(const UdpSocket& socket, const std::string& target, bool typing) {
     const OscArg arg[] = {OscArg::boolean(typing)};
@@ -86,7 +85,7 @@ void ChatboxSender::cycle() {
         const std::optional<std::size_t> lyric_index =
             lyric ? std::optional<std::size_t>(lyric->index) : std::nullopt;
         SendDecisionInputs decision;
-        if (last_send_) decision.since_last_send = seconds_between(*last_send_, clock_.now());
+        if (last_send_) decision.since_last_send = seconds_between<float>(*last_send_, clock_.now());
         decision.interval_secs = config.interval_secs;
         decision.send_now = shared->send_now;
         decision.lyric_changed = lyric_line_changed(lyric_at_last_send_, lyric_index);

@@ -26,6 +26,8 @@
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb/stb_image_resize.h>
 
+#include "base/maths.h"
+
 namespace orvane {
 
 static_assert(STBI_MAX_DIMENSIONS == max_image_side);
@@ -285,8 +287,6 @@ std::vector<Share> shares(int from, int to) {
     return out;
 }
 
-std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
-
 // The area average onto width x height, neither larger than the image; one pass over the source rows,
 // so a large image needs no copy of itself.
 RgbaImage reduce(const RgbaImage& image, int width, int height) {
@@ -315,8 +315,8 @@ RgbaImage reduce(const RgbaImage& image, int width, int height) {
     for (std::size_t p = 0; p < acc.size(); p += 4) {
         const float a = acc[p + 3];
         const float un = a > 0 ? 255.0f / a : 0.0f;
-        for (std::size_t c = 0; c < 3; ++c) out.pixels[p + c] = to_byte(acc[p + c] * un);
-        out.pixels[p + 3] = to_byte(a);
+        for (std::size_t c = 0; c < 3; ++c) out.pixels[p + c] = round_byte(acc[p + c] * un);
+        out.pixels[p + 3] = round_byte(a);
     }
     return out;
 }
@@ -385,8 +385,8 @@ void gaussian_blur(RgbaImage& image, float sigma) {
     for (std::size_t p = 0; p < n; ++p) {
         const float alpha = a[p * 4 + 3];
         const float un = alpha > 0 ? 255.0f / alpha : 0.0f;
-        for (int c = 0; c < 3; ++c) image.pixels[p * 4 + c] = to_byte(a[p * 4 + c] * un);
-        image.pixels[p * 4 + 3] = to_byte(alpha);
+        for (int c = 0; c < 3; ++c) image.pixels[p * 4 + c] = round_byte(a[p * 4 + c] * un);
+        image.pixels[p * 4 + 3] = round_byte(alpha);
     }
 }
 

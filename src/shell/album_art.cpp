@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/maths.h"
 #include "shell/motion.h"
 
 namespace orvane {
 
 namespace {
-
-std::uint8_t round_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
 
 // Builds the record for the snapshot's track: textures and colour when the bytes decode.
 AlbumArt rebuild(const MediaSnapshot& snapshot, double now) {

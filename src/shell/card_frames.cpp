@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/maths.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 
 namespace orvane {
-
-namespace {
-
-std::uint8_t trunc_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-
-}  // namespace
 
 FrameStyle standard_card_style(const Theme& theme) {
     FrameStyle s;
@@ -25,7 +20,7 @@ FrameStyle standard_card_style(const Theme& theme) {
 }
 
 FrameStyle module_card_style(const Theme& theme, float s, bool on) {
-    const float m = std::clamp(s, 0.0f, 1.0f);
+    const float m = clamp01(s);
     FrameStyle f;
     f.fill = mix(theme.card, theme.surface_hi, m);
     f.border_width = 1 + s;
@@ -89,7 +84,7 @@ ImRect framed(const FrameStyle& style, const std::function<void()>& body) {
 }
 
 OpacityScope::OpacityScope(float k)
-    : list_(ImGui::GetWindowDrawList()), start_(list_->VtxBuffer.Size), k_(std::clamp(k, 0.0f, 1.0f)) {}
+    : list_(ImGui::GetWindowDrawList()), start_(list_->VtxBuffer.Size), k_(clamp01(k)) {}
 
 OpacityScope::~OpacityScope() {
     if (k_ >= 1.0f) return;
@@ -101,22 +96,26 @@ OpacityScope::~OpacityScope() {
     }
 }
 
-float card_opacity(float t) {
-    if (!std::isfinite(t)) return 1.0f;
-    return std::clamp(ease_out_cubic(std::clamp(t, 0.0f, 1.0f)), 0.0f, 1.0f);
+float card_opacity(CardFade t) {
+    if (!t) return 1.0f;
+    return clamp01(ease_out_cubic(clamp01(*t)));
 }
 
-ImRect card_frame(const Theme& theme, float t, const std::function<void()>& body) {
+ImRect card_frame(const Theme& theme, CardFade t, const std::function<void()>& body) {
     OpacityScope fade(card_opacity(t));
     return framed(standard_card_style(theme), body);
 }
 
-ImRect module_card_frame(const Theme& theme, float t, float drag, bool on, const std::function<void()>& body) {
+ImRect card_frame(const Theme& theme, float t, const std::function<void()>& body) {
+    return card_frame(theme, std::isfinite(t) ? CardFade(t) : no_fade, body);
+}
+
+ImRect module_card_frame(const Theme& theme, CardFade t, float drag, bool on, const std::function<void()>& body) {
     OpacityScope fade(card_opacity(t));
     return framed(module_card_style(theme, drag, on), body);
 }
 
-ImRect card_body(float t, const std::function<void()>& body) {
+ImRect card_body(CardFade t, const std::function<void()>& body) {
     OpacityScope fade(card_opacity(t));
     ImGui::BeginGroup();
     body();

@@ -1,6 +1,7 @@
 #pragma once
 // The frames the page router draws around card bodies, and the opacity step that fades a card in.
 #include <functional>
+#include <optional>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -47,14 +48,19 @@ private:
     float k_;
 };
 
-// The cards' opacity for fade value t: ease-out cubic of t clamped to 0..1; 1 for a t that is not
-// finite (no fade).
-float card_opacity(float t);
+// A card's fade value t from fade_in (0..1), or none for a card that shows at once.
+using CardFade = std::optional<float>;
+inline constexpr std::nullopt_t no_fade = std::nullopt;
+
+// The cards' opacity for fade value t: ease-out cubic of t clamped to 0..1; 1 without a fade.
+float card_opacity(CardFade t);
 
 // The card closures: the opacity step, then the standard frame, the module frame or no frame.
+ImRect card_frame(const Theme& theme, CardFade t, const std::function<void()>& body);
+ImRect module_card_frame(const Theme& theme, CardFade t, float drag, bool on, const std::function<void()>& body);
+ImRect card_body(CardFade t, const std::function<void()>& body);
+// The standard frame for callers that still mark "no fade" with a value that is not finite (NaN).
 ImRect card_frame(const Theme& theme, float t, const std::function<void()>& body);
-ImRect module_card_frame(const Theme& theme, float t, float drag, bool on, const std::function<void()>& body);
-ImRect card_body(float t, const std::function<void()>& body);
 
 // Makes the gap below the last item exactly `height` (instead of the item spacing).
 void vertical_space(float height);

@@ -5,19 +5,19 @@
 #include <cstdio>
 
 #include "engine/composer.h"
+#include "base/maths.h"
 #include "base/text.h"
 #include "shell/card_frames.h"
 #include "shell/fonts.h"
+#include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/type_scale.h"
 #include "shell/widgets.h"
 
 namespace orvane {
 
 namespace {
-
-std::uint8_t byte_of(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-Rgba opaque(Rgba c) { return Rgba{c.r, c.g, c.b, 255}; }
 
 float fraction_of(double v) { return static_cast<float>(v - std::floor(v)); }
 
@@ -28,18 +28,17 @@ ImVec2 text_at(ImDrawList* dl, ImVec2 pos, std::string_view text, Family family,
     return g.extent;
 }
 
-// A text vertically centred on y, starting at x (halign 0) or ending there (halign 2).
-void text_mid(ImDrawList* dl, float x, float y, int halign, std::string_view text, Family family, float size,
+// A text vertically centred on y, placed against x by `halign`.
+void text_mid(ImDrawList* dl, float x, float y, Align halign, std::string_view text, Family family, float size,
               Rgba colour) {
     const ImVec2 ts = text_size(font_of(family), size, text);
-    const float left = halign == 2 ? x - ts.x : x;
-    text_at(dl, ImVec2(left, y - ts.y / 2), text, family, size, colour);
+    text_at(dl, ImVec2(aligned_start(x, ts.x, halign), y - ts.y / 2), text, family, size, colour);
 }
 
 // A dot with a ring that grows and fades 0.9 times a second.
 void pulse_dot(ImDrawList* dl, ImVec2 centre, float radius, double now, Rgba colour) {
     const float f = fraction_of(0.9 * now);
-    fill_circle(dl, centre, radius + 2.6f * radius * f, at_alpha(colour, byte_of(90 * (1 - f))));
+    fill_circle(dl, centre, radius + 2.6f * radius * f, at_alpha(colour, trunc_byte(90 * (1 - f))));
     fill_circle(dl, centre, radius, colour);
 }
 
@@ -67,7 +66,7 @@ void brand_row(const UiCtx& ctx, const Shared& shared) {
     const ImVec2 c = mark.rect.GetCenter() + ImVec2(0, 6);
     const float glow_alpha = 26 + 22 * g + 14 * g * (0.5f + 0.5f * std::sin(1.6f * static_cast<float>(t))) + 20 * h;
     paint_texture(dl, ctx.glow, ImRect(c.x - 60, c.y - 60, c.x + 60, c.y + 60),
-                  at_alpha(theme.accent_color, byte_of(glow_alpha)));
+                  at_alpha(theme.accent_color, trunc_byte(glow_alpha)));
     ImRect logo = mark.rect;
     logo.Expand(-1);
     const float dy = 2 * g * std::sin(2.4f * static_cast<float>(t)) - 2 * h;
@@ -75,12 +74,12 @@ void brand_row(const UiCtx& ctx, const Shared& shared) {
     paint_logo(dl, logo, theme.accent_color, t, std::min(0.7f * g + h, 1.0f));
 
     ImGui::SameLine(0, 8);
-    // sidebar_title
+    // The program's name in two lines beside the logo.
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     ImGui::Dummy(ImVec2(0, 3));
-    label("Orvane", 20, theme.text_main, Family::Display);
-    label("Chatbox", 13, theme.text_dim);
+    label("Orvane", type::brand, theme.text_main, Family::Display);
+    label("Chatbox", type::label, theme.text_dim);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
 }
@@ -110,18 +109,19 @@ void nav_rows(const UiCtx& ctx, Page& page, bool live) {
         const bool current = row == page;
         const float h = animate_bool(derived_id(id, "hover"), r.hovered, 0.15f);
         const float sel = animate_bool(derived_id(id, "current"), current, 0.25f);
-        if (!current && h > 0) fill_rect(dl, r.rect, 11, white_alpha(byte_of(9 * h)));
+        if (!current && h > 0) fill_rect(dl, r.rect, 11, white_alpha(trunc_byte(9 * h)));
         const float shift = 3 * h * (1 - sel);
         const Rgba c = mix(theme.text_dim, theme.text_main, std::min(0.8f * h, 1.0f));
         const float cy = r.rect.GetCenter().y;
-        paint_glyph_centered(dl, font_of(Family::Proportional), 18, info.glyph, ImVec2(r.rect.Min.x + 22 + shift, cy),
-                             mix(c, theme.accent_light, sel));
-        text_mid(dl, r.rect.Min.x + 46 + shift, cy, 0, info.title, current ? Family::Bold : Family::Proportional, 14,
+        paint_glyph_centered(dl, font_of(Family::Proportional), type::nav_icon, info.glyph,
+                             ImVec2(r.rect.Min.x + 22 + shift, cy), mix(c, theme.accent_light, sel));
+        const Family title_family = current ? Family::Bold : Family::Proportional;
+        text_mid(dl, r.rect.Min.x + 46 + shift, cy, Align::Left, info.title, title_family, type::body,
                  mix(c, theme.text_main, sel));
         if (h > 0.01f) {
             const std::string hint = "Ctrl " + std::to_string(n + 1);
-            text_mid(dl, r.rect.Max.x - 12, cy, 2, hint, Family::Proportional, 10.5f,
-                     at_alpha(theme.text_faint, byte_of(255 * h)));
+            text_mid(dl, r.rect.Max.x - 12, cy, Align::Right, hint, Family::Proportional, type::micro,
+                     at_alpha(theme.text_faint, trunc_byte(255 * h)));
         } else if (row == Page::Lyrics && live) {
             pulse_dot(dl, ImVec2(r.rect.Max.x - 16, cy), 3.5f, ctx.now, theme.green);
         }
@@ -141,20 +141,20 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
     ImRect rect = r.rect;
     rect.Expand(-2 * p);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    unsigned glyph;
+    char32_t glyph;
     const char* text;
     Rgba ink;
     if (shared.sending) {
-        fill_rect(dl, rect, 14, at_alpha(theme.red, byte_of(24 + 22 * h)));
+        fill_rect(dl, rect, 14, at_alpha(theme.red, trunc_byte(24 + 22 * h)));
         stroke_rect_inside(dl, rect, 14, 1, at_alpha(theme.red, 120));
-        glyph = 0xE46C;
+        glyph = icon::stop;
         text = "Stop sending";
         ink = theme.red;
     } else {
         const ImVec2 c = rect.GetCenter() + ImVec2(0, 12);
         const float gw = 1.4f * rect.GetWidth();
         paint_texture(dl, ctx.glow, ImRect(c.x - gw / 2, c.y - 60, c.x + gw / 2, c.y + 60),
-                      at_alpha(theme.accent_color, byte_of(40 + 20 * (std::sin(2.2f * t) + 1) + 50 * h)));
+                      at_alpha(theme.accent_color, trunc_byte(40 + 20 * (std::sin(2.2f * t) + 1) + 50 * h)));
         const float k = std::min(0.08f * h, 1.0f);
         paint_gradient_rect(dl, rect, 14, opaque(mix(theme.accent_color, white, k)),
                             opaque(mix(theme.accent_light, white, k)), true);
@@ -169,17 +169,17 @@ void send_toggle_button(const UiCtx& ctx, Shared& shared) {
             dl->PopClipRect();
         }
         stroke_rect_inside(dl, rect, 14, 1, white_alpha(40));
-        glyph = 0xE3D0;
+        glyph = icon::play;
         text = "Start sending";
         ink = theme.on_accent;
     }
     const std::string icon = glyph_text(glyph);
-    const ImVec2 gs = text_size(font_of(Family::PhFill), 15, icon);
-    const ImVec2 ts = text_size(font_of(Family::Bold), 15, text);
+    const ImVec2 gs = text_size(font_of(Family::PhFill), type::title, icon);
+    const ImVec2 ts = text_size(font_of(Family::Bold), type::title, text);
     const float left = rect.GetCenter().x - (gs.x + 10 + ts.x) / 2;
     const float cy = rect.GetCenter().y;
-    text_mid(dl, left, cy, 0, icon, Family::PhFill, 15, ink);
-    text_mid(dl, left + gs.x + 10, cy, 0, text, Family::Bold, 15, ink);
+    text_mid(dl, left, cy, Align::Left, icon, Family::PhFill, type::title, ink);
+    text_mid(dl, left + gs.x + 10, cy, Align::Left, text, Family::Bold, type::title, ink);
     if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (r.clicked) shared.sending = !shared.sending;
 }
@@ -201,12 +201,12 @@ void sidebar_send_card(const UiCtx& ctx, Shared& shared) {
         fill_circle(dl, dot, 7, at_alpha(status.colour, 45));
         fill_circle(dl, dot, 4, status.colour);
     }
-    text_mid(dl, r.Min.x + 34, r.Min.y + 20, 0, status.title, Family::Bold, 13, theme.text_main);
+    text_mid(dl, r.Min.x + 34, r.Min.y + 20, Align::Left, status.title, Family::Bold, type::label, theme.text_main);
     const float max_w = r.GetWidth() - 28;
     paint_galley(dl, ImVec2(r.Min.x + 14, r.Min.y + 33),
-                 line_galley(status.detail, Family::Proportional, 12, theme.text_dim, max_w));
+                 line_galley(status.detail, Family::Proportional, type::small, theme.text_dim, max_w));
     paint_galley(dl, ImVec2(r.Min.x + 14, r.Min.y + 50),
-                 line_galley(shared.sending ? shared.status_text : "Not sending", Family::Proportional, 11.5f,
+                 line_galley(shared.sending ? shared.status_text : "Not sending", Family::Proportional, type::tiny,
                              theme.text_faint, max_w));
 }
 
@@ -218,16 +218,16 @@ void page_title(const UiCtx& ctx, Page page) {
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
     ImGui::Dummy(ImVec2(0, std::round((1 - e) * 6 * 32) / 32));
-    const std::uint8_t alpha = byte_of(e * 255.0f);
-    label(info.title, 28, at_alpha(ctx.theme.text_main, alpha), Family::Display);
-    label(info.subtitle, 13.5f, at_alpha(ctx.theme.text_dim, alpha));
+    const std::uint8_t alpha = trunc_byte(e * 255.0f);
+    label(info.title, type::page_title, at_alpha(ctx.theme.text_main, alpha), Family::Display);
+    label(info.subtitle, type::body_small, at_alpha(ctx.theme.text_dim, alpha));
     ImGui::PopStyleVar();
     ImGui::EndGroup();
 }
 
 void status_chip(const UiCtx& ctx, const Shared& shared, Instant now, float right, float centre_y) {
     const StatusChip chip = status_chip_state(ctx.theme, shared, now);
-    const ImVec2 ts = text_size(font_of(Family::Bold), 12, chip.text);
+    const ImVec2 ts = text_size(font_of(Family::Bold), type::small, chip.text);
     const float w = ts.x + 46;
     const ImRect r(right - w, centre_y - 15, right, centre_y + 15);
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -235,7 +235,7 @@ void status_chip(const UiCtx& ctx, const Shared& shared, Instant now, float righ
         const ImVec2 c = r.GetCenter();
         const float glow = 14 + 14 * (0.5f + 0.5f * std::sin(2 * static_cast<float>(ctx.now)));
         paint_texture(dl, ctx.glow, ImRect(c.x - 0.8f * w, c.y - 48, c.x + 0.8f * w, c.y + 48),
-                      at_alpha(chip.colour, byte_of(glow)));
+                      at_alpha(chip.colour, trunc_byte(glow)));
     }
     fill_rect(dl, r, 15, at_alpha(chip.colour, 26));
     stroke_rect_inside(dl, r, 15, 1, at_alpha(chip.colour, 70));
@@ -246,7 +246,7 @@ void status_chip(const UiCtx& ctx, const Shared& shared, Instant now, float righ
     } else {
         fill_circle(dl, mark, 3.5f, chip.colour);
     }
-    text_mid(dl, r.Min.x + 31, centre_y, 0, chip.text, Family::Bold, 12, chip.colour);
+    text_mid(dl, r.Min.x + 31, centre_y, Align::Left, chip.text, Family::Bold, type::small, chip.colour);
 }
 
 void header_bar(const UiCtx& ctx, Page page, const Shared& shared, Instant now) {
@@ -280,7 +280,7 @@ StatusChip status_chip_state(const Theme& theme, const Shared& shared, Instant n
         const float interval = std::max(shared.config.interval_secs, 1.5f);
         float elapsed = 0.0f;
         if (shared.last_sent_ok) {
-            elapsed = std::max(0.0f, std::chrono::duration<float>(now - *shared.last_sent_ok).count());
+            elapsed = std::max(0.0f, seconds_between<float>(*shared.last_sent_ok, now));
         }
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(std::max(interval - elapsed, 0.0f)));
@@ -312,7 +312,7 @@ void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {
         brand_row(ctx, shared);
         vertical_space(26);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        const Galley menu = nowrap_galley("MENU", Family::Bold, 10.5f, ctx.theme.text_faint, 1.6f);
+        const Galley menu = nowrap_galley("MENU", Family::Bold, type::micro, ctx.theme.text_faint, 1.6f);
         paint_galley(ImGui::GetWindowDrawList(), ImVec2(at.x + 6, at.y), menu);
         ImGui::Dummy(ImVec2(menu.extent.x, menu.extent.y));
         vertical_space(4);
@@ -367,22 +367,23 @@ void osc_warning_banner(const UiCtx& ctx, std::uint16_t port) {
     style.margin_left = style.margin_right = style.margin_top = style.margin_bottom = 16;
     style.shadow = transparent;
     framed(style, [&] {
-        // osc_warning_row
+        // A pulsing warning glyph, then the explanation beside it.
         const Response icon = allocate_exact(ImVec2(40, 40), Sense::Hover, 0);
         const float q = (std::sin(3 * static_cast<float>(ctx.now)) + 1) / 2;
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        fill_circle(dl, icon.rect.GetCenter(), 18 + 2 * q, at_alpha(theme.amber, byte_of(20 + 25 * q)));
-        paint_glyph_centered(dl, font_of(Family::PhFill), 20, 0xE4E0, icon.rect.GetCenter(), theme.amber);
+        fill_circle(dl, icon.rect.GetCenter(), 18 + 2 * q, at_alpha(theme.amber, trunc_byte(20 + 25 * q)));
+        paint_glyph_centered(dl, font_of(Family::PhFill), type::banner_icon, icon::warning, icon.rect.GetCenter(),
+                             theme.amber);
         ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
-        // osc_help_text
+        // What is wrong and how to turn OSC on, wrapped to the card's width.
         ImGui::BeginGroup();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
         ImGui::PushTextWrapPos(0.0f);
-        label("VRChat isn't receiving your messages", 14.5f, theme.amber, Family::Bold);
-        label("Nothing is listening on port " + std::to_string(port) + ". VRChat is closed or OSC is off.", 14,
+        label("VRChat isn't receiving your messages", type::emphasis, theme.amber, Family::Bold);
+        label("Nothing is listening on port " + std::to_string(port) + ". VRChat is closed or OSC is off.", type::body,
               theme.text_main);
         label("In VRChat: Action Menu \u2192 Options \u2192 OSC \u2192 Enabled. This goes away by itself once it works.",
-              14, theme.text_dim);
+              type::body, theme.text_dim);
         ImGui::PopTextWrapPos();
         ImGui::PopStyleVar();
         ImGui::EndGroup();

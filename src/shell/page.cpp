@@ -3,20 +3,25 @@
 #include <cstdlib>
 
 #include "base/text.h"
+#include "shell/icons.h"
+#include "vrchat/vrc_api.h"
 
 namespace orvane {
 
 namespace {
 
-// The host of the VRChat website, named in the Avatars page's subtitle.
+// The Avatars page's subtitle names the host of the VRChat website, the one the page's links open.
+static_assert(vrc_website_base == "https://vrchat.com");
+
+// The navigation rows in order: title, the header's subtitle, the row's glyph and the ORVANE_PAGE keyword.
 constexpr std::array<PageInfo, 7> pages = {{
-    {"Home", "What you're playing and what your chatbox says.", 0xE2C2, ""},
-    {"Lyrics", "Live, time-synced lyrics for the song you're listening to.", 0xE75C, "lyrics"},
-    {"Modules", "Switch modules on, and drag them into the order you want.", 0xE464, "modules"},
-    {"Messages", "The status lines your chatbox rotates through.", 0xE16E, "messages"},
-    {"Avatars", "Click an avatar to open it on vrchat.com, then wear it from there.", 0xE4D6, "avatars"},
-    {"Avatar size", "Make your avatar tiny or huge, from 1 cm to 100 m.", 0xECFE, "avatar"},
-    {"Settings", "Connection and appearance.", 0xE272, "settings"},
+    {"Home", "What you're playing and what your chatbox says.", icon::house, ""},
+    {"Lyrics", "Live, time-synced lyrics for the song you're listening to.", icon::microphone_stage, "lyrics"},
+    {"Modules", "Switch modules on, and drag them into the order you want.", icon::squares_four, "modules"},
+    {"Messages", "The status lines your chatbox rotates through.", icon::chat_circle_text, "messages"},
+    {"Avatars", "Click an avatar to open it on vrchat.com, then wear it from there.", icon::users, "avatars"},
+    {"Avatar size", "Make your avatar tiny or huge, from 1 cm to 100 m.", icon::person_arms_spread, "avatar"},
+    {"Settings", "Connection and appearance.", icon::gear_six, "settings"},
 }};
 
 }  // namespace

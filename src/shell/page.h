@@ -15,7 +15,7 @@ inline constexpr std::array<Page, 7> all_pages = {Page::Home,    Page::Lyrics,  
 struct PageInfo {
     std::string_view title;
     std::string_view subtitle;
-    unsigned glyph;             // regular icon set
+    char32_t glyph;             // regular icon set
     std::string_view keyword;   // ORVANE_PAGE value; empty for Home, the default
 };
 

@@ -4,17 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/maths.h"
 #include "base/text.h"
+#include "shell/icons.h"
 
 namespace orvane {
 
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
-
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-std::uint8_t radius_byte(float r) { return static_cast<std::uint8_t>(std::clamp(std::round(r), 0.0f, 255.0f)); }
-std::uint8_t trunc_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 
 // Recolours the vertices [begin, end) of the draw list: colour(pos) scaled by each vertex's coverage.
 template <typename ColourAt>
@@ -23,7 +21,7 @@ void shade_vertices(ImDrawList* dl, int begin, ColourAt colour_at) {
         ImDrawVert& v = dl->VtxBuffer[i];
         const float k = static_cast<float>((v.col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
         const Rgba c = colour_at(v.pos);
-        auto ch = [k](std::uint8_t x) { return trunc_byte(std::clamp(x * k + 0.5f, 0.0f, 255.0f)); };
+        auto ch = [k](std::uint8_t x) { return trunc_byte(x * k + 0.5f); };
         v.col = to_imgui(Rgba{ch(c.r), ch(c.g), ch(c.b), ch(c.a)});
     }
 }
@@ -90,7 +88,7 @@ std::vector<ImVec2> rounded_rect_points(const ImRect& r, float r_nw, float r_ne,
 }
 
 void paint_gradient_rect(ImDrawList* dl, const ImRect& rect, float radius, Rgba a, Rgba b, bool horizontal) {
-    const float r = radius_byte(radius);
+    const float r = round_byte(radius);
     fill_gradient_points(dl, rect, rounded_rect_points(rect, r, r, r, r), a, b, horizontal);
 }
 
@@ -137,13 +135,13 @@ void paint_shadow(ImDrawList* dl, const ImRect& rect, float radius, ImVec2 offse
     }
 }
 
-std::string glyph_text(unsigned codepoint) {
+std::string glyph_text(char32_t codepoint) {
     std::string s;
-    append_utf8(s, static_cast<char32_t>(codepoint));
+    append_utf8(s, codepoint);
     return s;
 }
 
-void paint_glyph_centered(ImDrawList* dl, ImFont* font, float size, unsigned codepoint, ImVec2 centre, Rgba colour) {
+void paint_glyph_centered(ImDrawList* dl, ImFont* font, float size, char32_t codepoint, ImVec2 centre, Rgba colour) {
     if (!font || colour.a == 0) return;
     ImFontBaked* baked = font->GetFontBaked(size);
     const ImFontGlyph* glyph = baked ? baked->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) : nullptr;
@@ -209,12 +207,12 @@ LogoGeometry logo_path(const ImRect& rect) {
 namespace {
 
 Rgba toward_white(Rgba c, float k) {
-    auto ch = [k](std::uint8_t x) { return trunc_byte(std::round(x + (255.0f - x) * k)); };
+    auto ch = [k](std::uint8_t x) { return round_byte(x + (255.0f - x) * k); };
     return rgb(ch(c.r), ch(c.g), ch(c.b));
 }
 
 Rgba darker(Rgba c, float k) {
-    auto ch = [k](std::uint8_t x) { return trunc_byte(std::round(x * k)); };
+    auto ch = [k](std::uint8_t x) { return round_byte(x * k); };
     return rgb(ch(c.r), ch(c.g), ch(c.b));
 }
 
@@ -242,7 +240,7 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba c, double time, float a
 
     // Ground shadow.
     const ImVec2 sc((rect.Min.x + rect.Max.x) / 2 - 0.04f * w, rect.Max.y + 0.01f * h);
-    fill_rect(dl, ImRect(sc.x - 0.45f * w, sc.y - 0.03f * h, sc.x + 0.45f * w, sc.y + 0.03f * h), radius_byte(w),
+    fill_rect(dl, ImRect(sc.x - 0.45f * w, sc.y - 0.03f * h, sc.x + 0.45f * w, sc.y + 0.03f * h), round_byte(w),
               at_alpha(black, 90));
 
     // Handle.
@@ -347,7 +345,7 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba c, double time, float a
 
     // Cap with grooves and a highlight.
     {
-        const std::uint8_t r = radius_byte(0.06f * w);
+        const std::uint8_t r = round_byte(0.06f * w);
         const std::uint8_t radii[4] = {r, r, r, r};
         paint_gradient_shape(dl, g.cap, radii, cap_light, cap_dark, true);
         const float cw = g.cap.GetWidth(), ch = g.cap.GetHeight();
@@ -362,19 +360,19 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba c, double time, float a
 
     // Label with its drop.
     {
-        paint_shadow(dl, g.label, radius_byte(0.08f * w), ImVec2(0, 1), 6.0f, at_alpha(black, 70));
-        const std::uint8_t r = radius_byte(0.07f * w);
+        paint_shadow(dl, g.label, round_byte(0.08f * w), ImVec2(0, 1), 6.0f, at_alpha(black, 70));
+        const std::uint8_t r = round_byte(0.07f * w);
         const std::uint8_t radii[4] = {r, r, r, r};
         paint_gradient_shape(dl, g.label, radii, rgb(252, 253, 255), rgb(222, 228, 238), true);
         const float s = 0.72f * g.label.GetHeight();
         const ImVec2 dc(g.label.GetCenter().x, g.label.GetCenter().y - 0.02f * g.label.GetHeight());
-        paint_glyph_centered(dl, font_of(Family::PhFill), s, 0xE210, dc, c);
+        paint_glyph_centered(dl, font_of(Family::PhFill), s, icon::drop, dc, c);
         fill_circle(dl, ImVec2(dc.x - 0.12f * s, dc.y + 0.1f * s), 0.07f * s, white_alpha(200));
     }
 
     // Glass highlights.
     {
-        const std::uint8_t r = radius_byte(0.03f * w);
+        const std::uint8_t r = round_byte(0.03f * w);
         const std::uint8_t radii[4] = {r, r, r, r};
         paint_gradient_shape(dl, ImRect(p.x + 0.085f * w, p.y + 0.38f * h, p.x + 0.135f * w, p.y + 0.90f * h), radii,
                              white_alpha(170), transparent, false);
@@ -477,7 +475,7 @@ float equalizer_level(int k, double t) {
 
 void paint_equalizer(ImDrawList* dl, const ImRect& rect, double time, float amplitude, Rgba colour) {
     const float b = (rect.GetWidth() - 6) / 4;
-    const float radius = radius_byte(b / 2);
+    const float radius = round_byte(b / 2);
     for (int k = 0; k < 4; ++k) {
         const float x = rect.Min.x + k * (b + 2);
         const float height = (equalizer_level(k, time) * 0.82f * amplitude + 0.18f) * rect.GetHeight();

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/maths.h"
+#include "shell/type_scale.h"
+
 namespace orvane {
 
 namespace {
-
-std::uint8_t clamp_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 
 std::uint8_t mul_alpha(std::uint8_t x, std::uint8_t a) {
     return static_cast<std::uint8_t>((static_cast<unsigned>(x) * a + 127u) / 255u);
 }
 
 std::uint8_t unmultiply(std::uint8_t c, std::uint8_t a) {
-    return clamp_byte(std::round(static_cast<float>(c) * 255.0f / static_cast<float>(a)));
+    return round_byte(static_cast<float>(c) * 255.0f / static_cast<float>(a));
 }
 
 }  // namespace
@@ -22,14 +23,14 @@ std::uint8_t unmultiply(std::uint8_t c, std::uint8_t a) {
 Rgba at_alpha(Rgba c, std::uint8_t a) { return Rgba{mul_alpha(c.r, a), mul_alpha(c.g, a), mul_alpha(c.b, a), a}; }
 
 Rgba at_opacity(Rgba c, float k) {
-    auto scale = [k](std::uint8_t x) { return clamp_byte(std::round(static_cast<float>(x) * k)); };
+    auto scale = [k](std::uint8_t x) { return round_byte(static_cast<float>(x) * k); };
     return Rgba{scale(c.r), scale(c.g), scale(c.b), scale(c.a)};
 }
 
 Rgba mix(Rgba c1, Rgba c2, float t) {
     auto ch = [t](std::uint8_t x, std::uint8_t y) {
         const float v = static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t;
-        return clamp_byte(std::round(v));  // std::round rounds half away from zero
+        return round_byte(v);  // half away from zero
     };
     return Rgba{ch(c1.r, c2.r), ch(c1.g, c2.g), ch(c1.b, c2.b), ch(c1.a, c2.a)};
 }
@@ -59,7 +60,7 @@ Rgba accent_color(Accent accent) {
 }
 
 Theme make_theme(Rgba a) {
-    auto lighten = [](std::uint8_t c) { return clamp_byte(std::round(c + (255.0f - c) * 0.35f)); };
+    auto lighten = [](std::uint8_t c) { return round_byte(c + (255.0f - c) * 0.35f); };
     const float luma = 0.299f * a.r + 0.587f * a.g + 0.114f * a.b;
     Theme t;
     t.bg = rgb(8, 8, 11);
@@ -71,7 +72,7 @@ Theme make_theme(Rgba a) {
     t.text_main = rgb(242, 242, 248);
     t.text_dim = rgb(156, 156, 172);
     t.text_faint = rgb(98, 98, 114);
-    t.accent_color = Rgba{a.r, a.g, a.b, 255};
+    t.accent_color = opaque(a);
     t.accent_light = rgb(lighten(a.r), lighten(a.g), lighten(a.b));
     t.on_accent = luma > 170.0f ? rgb(16, 16, 20) : white;
     t.red = rgb(244, 90, 96);
@@ -85,7 +86,7 @@ void build_style(ImGuiStyle& style, Rgba a, const Theme& theme) {
     ImVec4* c = style.Colors;
     auto set = [c](ImGuiCol idx, Rgba col) { c[idx] = to_imgui_vec4(col); };
 
-    style.FontSizeBase = 14.0f;
+    style.FontSizeBase = type::body;
     style.ItemSpacing = ImVec2(8, 8);
     // Frames are at least 30 high with 14 pt text.
     style.FramePadding = ImVec2(12, 8);

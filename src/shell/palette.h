@@ -17,6 +17,8 @@ struct Rgba {
 
 // An opaque colour.
 constexpr Rgba rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Rgba{r, g, b, 255}; }
+// The colour's bytes with alpha 255.
+constexpr Rgba opaque(Rgba c) { return Rgba{c.r, c.g, c.b, 255}; }
 inline constexpr Rgba transparent{0, 0, 0, 0};
 inline constexpr Rgba white{255, 255, 255, 255};
 inline constexpr Rgba black{0, 0, 0, 255};

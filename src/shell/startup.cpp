@@ -81,13 +81,6 @@ std::unique_ptr<UdpSocket> bind_window_socket() {
     return std::make_unique<UdpSocket>(std::move(*socket));
 }
 
-namespace {
-
-// The window is a GLFW window, not a Win32 one: its title bar keeps the desktop's colours.
-void darken_title_bar(GLFWwindow*) {}
-
-}  // namespace
-
 Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     std::unique_ptr<App> app(new App());
     const Clock& clock = cc.clock ? *cc.clock : real_clock();
@@ -98,32 +91,28 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
         app->focused_ = [window = cc.window] { return window && glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0; };
     }
 
-    // 1-2. Fonts: the defaults with both icon sets, the UI faces and fallbacks, the families.
+    // Fonts: the defaults with both icon sets, the UI faces and fallbacks, the families.
     install_font_definitions(build_font_definitions(system_font_sources()));
-    // 3. Title bar.
-    darken_title_bar(cc.window);
-    // 4-5. Settings, and the saved login cookie for the session. The keyring's key is fetched once
+    // Settings, and the saved login cookie for the session. The keyring's key is fetched once
     // here and kept for every later save.
     app->protection_ = open_cookie_protection();
     app->settings_path_ = cc.settings_path ? *cc.settings_path : config_path();
     const Config config = load_settings(app->protection_, app->settings_path_);
-    // 6. The shared record.
     app->shared_ = build_shared(config, clock);
-    // 7-12. The workers, each once.
+    // The background workers start once and run until the program ends.
     auto workers = start_workers(app->shared_, config.vrc_cookie, clock);
     if (!workers) return make_error(workers.error());
     app->workers_ = std::move(*workers);
-    // 13. The start page.
+    // The start page comes from ORVANE_PAGE.
     app->page_ = start_page_from_env();
-    // 14. The glow texture.
     app->glow_texture_ = make_glow_texture();
-    // 15. The OSC listener.
+    // The listener records what VRChat reports about the avatar.
     auto listener = start_osc_listener(clock);
     if (!listener) return make_error(listener.error());
-    // 16. The window's own UDP socket; none when it cannot be bound.
+    // The window's own UDP socket; none when it cannot be bound.
     app->window_osc_ = WindowOsc(bind_window_socket(), *listener);
     app->pages_ = cc.pages;
-    // 17. The loaded settings count as saved: nothing is written at start.
+    // The loaded settings count as saved: nothing is written at start.
     app->saved_config_ = config;
     return app;
 }

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/maths.h"
 #include "shell/fonts.h"
+#include "shell/layout.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/type_scale.h"
 #include "shell/widgets.h"
 
 namespace orvane {
 
 namespace {
 
-// The side columns the toasts centre between.
-constexpr float left_column = 236.0f;
-constexpr float right_column = 364.0f;
 constexpr float pill_height = 42.0f;
 constexpr float pill_radius = 21.0f;
 const Rgba pill_fill = rgb(28, 28, 36);
@@ -42,9 +42,9 @@ void age_toasts(std::vector<Toast>& toasts, double now) {
 ToastPlacement toast_placement(double age, std::size_t slot) {
     const auto a = static_cast<float>(age);
     const float rise = ease_out_back(std::min(a / 0.4f, 1.0f));
-    const float out = std::clamp((a - 2.6f) / 0.4f, 0.0f, 1.0f);
+    const float out = clamp01((a - 2.6f) / 0.4f);
     ToastPlacement p;
-    p.opacity = std::clamp(a / 0.15f, 0.0f, 1.0f) * (1 - out);
+    p.opacity = clamp01(a / 0.15f) * (1 - out);
     p.centre_y_from_bottom = 44 + 54 * static_cast<float>(slot) - 36 * (1 - rise) - 12 * out;
     return p;
 }
@@ -54,20 +54,21 @@ void paint_toasts(const std::vector<Toast>& toasts, double now, const ImRect& sc
     request_repaint();  // they move every frame
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     dl->PushClipRect(screen.Min, screen.Max);
-    const float x_mid = (screen.Min.x + left_column + screen.Max.x - right_column) / 2;
+    // Centred between the side columns.
+    const float x_mid = (screen.Min.x + left_column_width + screen.Max.x - right_column_width) / 2;
     for (std::size_t i = 0; i < toasts.size(); ++i) {
         const Toast& toast = toasts[toasts.size() - 1 - i];  // newest first, lowest
         const ToastPlacement p = toast_placement(now - toast.created, i);
         const float k = p.opacity;
         const float cy = screen.Max.y - p.centre_y_from_bottom;
 
-        const Galley glyph = nowrap_galley(glyph_text(toast.icon), Family::PhFill, 16, at_opacity(toast.colour, k), 0);
-        const Galley text = nowrap_galley(toast.text, Family::Proportional, 13.5f, at_opacity(white, k), 0);
+        const Galley glyph =
+            nowrap_galley(glyph_text(toast.icon), Family::PhFill, type::toast_icon, at_opacity(toast.colour, k), 0);
+        const Galley text = nowrap_galley(toast.text, Family::Proportional, type::body_small, at_opacity(white, k), 0);
         const float width = glyph.extent.x + text.extent.x + 46;
         const ImRect pill(x_mid - width / 2, cy - pill_height / 2, x_mid + width / 2, cy + pill_height / 2);
 
-        paint_shadow(dl, pill, pill_radius, ImVec2(0, 8), 24, at_alpha(black, static_cast<std::uint8_t>(std::clamp(
-                                                                                  std::round(110 * k), 0.0f, 255.0f))));
+        paint_shadow(dl, pill, pill_radius, ImVec2(0, 8), 24, at_alpha(black, round_byte(110 * k)));
         fill_rect(dl, pill, pill_radius, at_opacity(pill_fill, 0.97f * k));
         stroke_rect_inside(dl, pill, pill_radius, 1, at_opacity(toast.colour, 0.4f * k));
         const float glyph_x = pill.Min.x + 18;

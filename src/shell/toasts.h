@@ -2,7 +2,7 @@
 // Toasts: short notices that rise from the bottom of the central area, stay three seconds and fade.
 //
 // Anything in the frame pushes one into the application's list:
-//   push_toast(toasts, now, 0xE0F2, "Sending to VRChat", theme.green);
+//   push_toast(toasts, now, icon::broadcast, "Sending to VRChat", theme.green);
 // and the frame update, after the three columns, ages and draws them:
 //   show_toasts(toasts, now, ImRect(viewport->Pos, viewport->Pos + viewport->Size));
 // (the same as age_toasts followed by paint_toasts).

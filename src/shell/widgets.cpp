@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/maths.h"
 #include "base/text.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
@@ -11,10 +12,6 @@
 namespace orvane {
 
 namespace {
-
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-std::uint8_t trunc_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-Rgba opaque(Rgba c) { return Rgba{c.r, c.g, c.b, 255}; }
 
 // A key per kind of control and label; an empty label still gets a key of its own, never the window's.
 ImGuiID widget_id(const char* kind, std::string_view label_text) {
@@ -34,6 +31,23 @@ void paint_text(ImDrawList* dl, ImVec2 pos, Family family, float size, Rgba colo
 }  // namespace
 
 bool ui_disabled() { return (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0; }
+
+namespace {
+
+// The anchor lies `halves` half extents after the box's start: 0 at its start, 1 in its middle, 2 at its end.
+float start_before(float anchor, float extent, int halves) {
+    return anchor - extent * 0.5f * static_cast<float>(halves);
+}
+
+}  // namespace
+
+float aligned_start(float anchor, float extent, Align align) {
+    return start_before(anchor, extent, static_cast<int>(align));
+}
+
+float aligned_start(float anchor, float extent, VAlign align) {
+    return start_before(anchor, extent, static_cast<int>(align));
+}
 
 Response allocate_exact(ImVec2 size, Sense sense, ImGuiID id) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -153,15 +167,15 @@ Response toggle_row(const Theme& theme, bool& value, std::string_view title, std
     const float full_width = ImGui::GetContentRegionAvail().x;
     ImGui::BeginGroup();
     const ImVec2 top = ImGui::GetCursorScreenPos();
-    // toggle_row_labels
+    // The title and subtitle, one point apart.
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1));
-    label(title, 14, ui_disabled() ? theme.text_faint : theme.text_main);
-    if (!subtitle.empty()) label(subtitle, 12, theme.text_faint);
+    label(title, type::body, ui_disabled() ? theme.text_faint : theme.text_main);
+    if (!subtitle.empty()) label(subtitle, type::small, theme.text_faint);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
     const float labels_height = ImGui::GetItemRectSize().y;
-    // toggle_row_switch: right-aligned, centred across the row.
+    // The switch at the right edge, centred on the row's height.
     const float row_height = std::max(labels_height, 24.0f);
     ImGui::SetCursorScreenPos(ImVec2(top.x + full_width - 42, top.y + (row_height - 24) / 2));
     Response r = toggle_switch(theme, value);
@@ -170,21 +184,21 @@ Response toggle_row(const Theme& theme, bool& value, std::string_view title, std
     return r;
 }
 
-void card_header(const Theme& theme, unsigned icon, std::string_view title, std::string_view subtitle) {
+void card_header(const Theme& theme, char32_t icon, std::string_view title, std::string_view subtitle) {
     const Response tile = allocate_exact(ImVec2(36, 36), Sense::Hover, 0);
     paint_icon_tile(ImGui::GetWindowDrawList(), theme, tile.rect, icon, true);
     ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
-    // card_header_labels
+    // The title column; a title without a subtitle is moved down to centre it on the tile.
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1));
     if (subtitle.empty()) ImGui::Dummy(ImVec2(0, 8));
-    label(bold_text(std::string(title), 15), theme.text_main);
-    if (!subtitle.empty()) label(subtitle, 12.5f, theme.text_dim);
+    label(bold_text(std::string(title), type::title), theme.text_main);
+    if (!subtitle.empty()) label(subtitle, type::caption, theme.text_dim);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
 }
 
-void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, unsigned glyph, bool selected) {
+void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, char32_t glyph, bool selected) {
     const float w = rect.GetWidth();
     const float radius = std::round(0.3f * w);
     Rgba glyph_colour;
@@ -202,7 +216,7 @@ void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, uns
 
 Response chip(const Theme& theme, bool selected, std::string_view label_text) {
     const ImGuiID id = widget_id("chip", label_text);
-    const ImVec2 ts = text_size(font_of(Family::Proportional), 13, label_text);
+    const ImVec2 ts = text_size(font_of(Family::Proportional), type::label, label_text);
     Response r = allocate_exact(ImVec2(ts.x + 26, 32), Sense::Click, id);
     const float s = animate_bool(derived_id(id, "selected"), selected, 0.2f);
     const float h = animate_bool(derived_id(id, "hover"), r.hovered);
@@ -212,7 +226,7 @@ Response chip(const Theme& theme, bool selected, std::string_view label_text) {
     stroke_rect_inside(dl, r.rect, 9, 1, mix(theme.line, theme.accent_color, s));
     const Rgba text = opaque(mix(mix(theme.text_dim, theme.text_main, clamp01(h)), theme.text_main, s));
     const ImVec2 c = r.rect.GetCenter();
-    paint_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), Family::Proportional, 13, text, label_text);
+    paint_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), Family::Proportional, type::label, text, label_text);
     pointing_hand_if(r);
     return r;
 }
@@ -220,7 +234,7 @@ Response chip(const Theme& theme, bool selected, std::string_view label_text) {
 namespace {
 
 ImVec2 badge_size(std::string_view text, bool live) {
-    const ImVec2 ts = text_size(font_of(Family::Bold), 11.5f, text);
+    const ImVec2 ts = text_size(font_of(Family::Bold), type::tiny, text);
     return ImVec2(ts.x + 22 + (live ? 14 : 0), 24);
 }
 
@@ -228,15 +242,16 @@ ImVec2 badge_size(std::string_view text, bool live) {
 
 Response badge(std::string_view text, Rgba colour, bool live) {
     Response r = allocate_exact(badge_size(text, live), Sense::Hover, 0);
-    paint_badge(ImGui::GetWindowDrawList(), r.rect.Min.x, (r.rect.Min.y + r.rect.Max.y) / 2, 0, 1, text, colour, live);
+    paint_badge(ImGui::GetWindowDrawList(), r.rect.Min.x, (r.rect.Min.y + r.rect.Max.y) / 2, Align::Left,
+                VAlign::Middle, text, colour, live);
     return r;
 }
 
-ImRect paint_badge(ImDrawList* dl, float x, float y, int halign, int valign, std::string_view text, Rgba colour,
+ImRect paint_badge(ImDrawList* dl, float x, float y, Align halign, VAlign valign, std::string_view text, Rgba colour,
                    bool live) {
     const ImVec2 size = badge_size(text, live);
-    const float left = halign == 1 ? x - size.x / 2 : halign == 2 ? x - size.x : x;
-    const float top = valign == 1 ? y - 12 : valign == 2 ? y - 24 : y;
+    const float left = aligned_start(x, size.x, halign);
+    const float top = aligned_start(y, size.y, valign);
     const ImRect rect(left, top, left + size.x, top + size.y);
     fill_rect(dl, rect, 12, at_alpha(colour, 28));
     stroke_rect_inside(dl, rect, 12, 1, at_alpha(colour, 50));
@@ -248,13 +263,13 @@ ImRect paint_badge(ImDrawList* dl, float x, float y, int halign, int valign, std
                     at_alpha(colour, static_cast<std::uint8_t>(std::max(0.0f, (1 - f) * 90))));
         fill_circle(dl, ImVec2(left + 13, middle), 3, colour);
     }
-    const ImVec2 ts = text_size(font_of(Family::Bold), 11.5f, text);
-    paint_text(dl, ImVec2(left + 11 + (live ? 14 : 0), middle - ts.y / 2), Family::Bold, 11.5f, colour, text);
+    const ImVec2 ts = text_size(font_of(Family::Bold), type::tiny, text);
+    paint_text(dl, ImVec2(left + 11 + (live ? 14 : 0), middle - ts.y / 2), Family::Bold, type::tiny, colour, text);
     return rect;
 }
 
 Response pill_button(const Theme& theme, bool secondary, std::string_view icon, std::string_view label_text,
-                     float min_width) {
+                     std::optional<float> min_width) {
     std::string text;
     if (!icon.empty() && !label_text.empty()) {
         text = std::string(icon) + "  " + std::string(label_text);
@@ -262,8 +277,8 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
         text = std::string(icon.empty() ? label_text : icon);
     }
     const Family family = secondary ? Family::Proportional : Family::Bold;
-    const ImVec2 ts = text_size(font_of(family), 13.5f, text);
-    const float width = std::isnan(min_width) ? ts.x + 28 : std::max(ts.x + 28, min_width);
+    const ImVec2 ts = text_size(font_of(family), type::body_small, text);
+    const float width = std::max(ts.x + 28, min_width.value_or(0.0f));
     const ImGuiID id = widget_id("pill", text);
     Response r = allocate_exact(ImVec2(width, 34), Sense::Click, id);
     const float h = animate_bool(derived_id(id, "hover"), r.hovered, 0.15f);
@@ -282,13 +297,13 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
         stroke_rect_inside(dl, rect, 10, 1, white_alpha(30));
     }
     const ImVec2 c = rect.GetCenter();
-    paint_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), family, 13.5f, secondary ? theme.text_main : theme.on_accent,
-               text);
+    paint_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), family, type::body_small,
+               secondary ? theme.text_main : theme.on_accent, text);
     pointing_hand_if(r);
     return r;
 }
 
-Response icon_button(const Theme& theme, unsigned glyph, float side, bool enabled) {
+Response icon_button(const Theme& theme, char32_t glyph, float side, bool enabled) {
     const std::string text = glyph_text(glyph);
     const ImGuiID id = widget_id("icon", text);
     Response r = allocate_exact(ImVec2(side, side), enabled ? Sense::Click : Sense::Hover, id);
@@ -308,7 +323,7 @@ Response icon_button(const Theme& theme, unsigned glyph, float side, bool enable
     return r;
 }
 
-Response media_button(ImGuiID key, float cx, float cy, float radius, unsigned glyph, bool primary) {
+Response media_button(ImGuiID key, float cx, float cy, float radius, char32_t glyph, bool primary) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     Response r;
     r.id = key;

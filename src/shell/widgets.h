@@ -2,6 +2,7 @@
 // The widget kit's controls and text helpers, drawn on the current ImGui window. Each control takes
 // its colours from the frame's Theme; its animation state lives in the context (shell/motion.h).
 // Controls are keyed by their label (or the bound value's address); callers PushID around repeats.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 
 #include "shell/fonts.h"
 #include "shell/palette.h"
+#include "shell/type_scale.h"
 
 namespace orvane {
 
@@ -29,11 +31,19 @@ Response allocate_exact(ImVec2 size, Sense sense, ImGuiID id);
 // Whether the current scope is disabled (ImGui::BeginDisabled).
 bool ui_disabled();
 
+// How a box sits against its anchor: the anchor at the box's left edge, centre or right edge, or at its
+// top, middle or bottom (in this order, from the box's start to its end).
+enum class Align { Left, Centre, Right };
+enum class VAlign { Top, Middle, Bottom };
+// The left (top) edge of a box `extent` wide (high) placed against `anchor`.
+float aligned_start(float anchor, float extent, Align align);
+float aligned_start(float anchor, float extent, VAlign align);
+
 // --- text ------------------------------------------------------------------------------------------
 
 struct RichText {
     std::string text;
-    float size = 14.0f;
+    float size = type::body;
     Family family = Family::Proportional;
 };
 RichText bold_text(std::string text, float size);
@@ -45,7 +55,7 @@ void label(std::string_view text, float size, Rgba colour, Family family = Famil
 struct Galley {
     std::string text;
     Family family = Family::Proportional;
-    float size = 14.0f;
+    float size = type::body;
     Rgba colour;
     float letter_spacing = 0.0f;
     ImVec2 extent;  // width and line height
@@ -60,18 +70,19 @@ void paint_galley(ImDrawList* dl, ImVec2 top_left, const Galley& galley);
 
 Response toggle_switch(const Theme& theme, bool& value);
 Response toggle_row(const Theme& theme, bool& value, std::string_view title, std::string_view subtitle = {});
-void card_header(const Theme& theme, unsigned icon, std::string_view title, std::string_view subtitle = {});
-void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, unsigned glyph, bool selected);
+void card_header(const Theme& theme, char32_t icon, std::string_view title, std::string_view subtitle = {});
+void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, char32_t glyph, bool selected);
 Response chip(const Theme& theme, bool selected, std::string_view label_text);
 Response badge(std::string_view text, Rgba colour, bool live);
-// halign 0 left, 1 centre, 2 right of the anchor; valign 0 top, 1 middle, 2 bottom.
-ImRect paint_badge(ImDrawList* dl, float x, float y, int halign, int valign, std::string_view text, Rgba colour,
+// The badge placed against the anchor (x, y) by `halign` and `valign`; gives its rectangle.
+ImRect paint_badge(ImDrawList* dl, float x, float y, Align halign, VAlign valign, std::string_view text, Rgba colour,
                    bool live);
-// `icon` is a glyph's UTF-8 (glyph_text) or empty; so may be `label_text`.
+// `icon` is a glyph's UTF-8 (glyph_text) or empty; so may be `label_text`. The button is as wide as its
+// text and padding, or `min_width` when that is wider.
 Response pill_button(const Theme& theme, bool secondary, std::string_view icon, std::string_view label_text,
-                     float min_width);
-Response icon_button(const Theme& theme, unsigned glyph, float side, bool enabled);
-Response media_button(ImGuiID key, float cx, float cy, float radius, unsigned glyph, bool primary);
+                     std::optional<float> min_width = std::nullopt);
+Response icon_button(const Theme& theme, char32_t glyph, float side, bool enabled);
+Response media_button(ImGuiID key, float cx, float cy, float radius, char32_t glyph, bool primary);
 void divider(const Theme& theme);
 
 }  // namespace orvane

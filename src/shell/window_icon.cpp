@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/maths.h"
 #include "shell/painters.h"
 
 namespace orvane {
@@ -17,7 +18,7 @@ struct Sample {
 float distance_to_segment(ImVec2 p, ImVec2 a, ImVec2 b) {
     const ImVec2 ab = b - a, ap = p - a;
     const float len2 = ab.x * ab.x + ab.y * ab.y;
-    const float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+    const float t = len2 > 0 ? clamp01((ap.x * ab.x + ap.y * ab.y) / len2) : 0.0f;
     const ImVec2 d = ap - ab * t;
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
@@ -81,7 +82,7 @@ std::optional<Sample> sample_at(ImVec2 p, const LogoGeometry& g) {
             inside = dx * dx + dy * dy <= r * r;
         }
         if (inside) {
-            const float t = std::clamp((p.y - g.liquid_top) / (g.liquid_bottom - g.liquid_top), 0.0f, 1.0f);
+            const float t = clamp01((p.y - g.liquid_top) / (g.liquid_bottom - g.liquid_top));
             return scaled(92, 140, 255, 1.2f - 0.65f * t, true);
         }
     }

@@ -2,18 +2,10 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "platform/file_read.h"
 
 namespace orvane {
-
-namespace {
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-}  // namespace
 
 bool is_vr_runtime(std::string_view name) {
     const std::string n = ascii_lower(name);

@@ -98,5 +98,16 @@ TEST(StartsWithAsciiNocase, SchemesInAnyCase) {
     EXPECT_FALSE(starts_with_ascii_nocase("\xC4\xB0TTP://", "http://"));  // only ASCII letters fold
 }
 
+TEST(AsciiLower, FoldsOnlyAsciiLetters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"VRChat.EXE", "vrchat.exe"},
+        {"--No-VR", "--no-vr"},
+        {"@[`{ 09", "@[`{ 09"},                      // the bytes just outside A-Z and a-z stay
+        {"\xC3\x89T\xC3\x89", "\xC3\x89t\xC3\x89"},  // "ÉTÉ": the UTF-8 bytes of É stay
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ascii_lower(in), out) << in;
+}
+
 }  // namespace
 }  // namespace orvane

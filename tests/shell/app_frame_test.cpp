@@ -6,6 +6,7 @@
 #include "engine/osc.h"
 #include "engine/settings_file.h"
 #include "platform/udp_socket.h"
+#include "shell/icons.h"
 #include "support/gui/app_fixture.h"
 #include "support/osc_peer.h"
 
@@ -41,7 +42,7 @@ TEST_F(AppFrame, ToastsFollowSendingOnAndOff) {
     frame();
     ASSERT_EQ(app->toasts().size(), 1u);
     EXPECT_EQ(app->toasts()[0].text, "Sending to VRChat");
-    EXPECT_EQ(app->toasts()[0].icon, 0xE0F2u);
+    EXPECT_EQ(app->toasts()[0].icon, icon::broadcast);
     EXPECT_EQ(app->toasts()[0].colour, app->theme().green);
     EXPECT_EQ(app->toasts()[0].created, gui.now());
     frame();
@@ -51,7 +52,7 @@ TEST_F(AppFrame, ToastsFollowSendingOnAndOff) {
     frame();
     ASSERT_EQ(app->toasts().size(), 2u);
     EXPECT_EQ(app->toasts()[1].text, "Stopped sending");
-    EXPECT_EQ(app->toasts()[1].icon, 0xE46Eu);
+    EXPECT_EQ(app->toasts()[1].icon, icon::stop_circle);
     EXPECT_EQ(app->toasts()[1].colour, app->theme().text_dim);
 }
 

@@ -25,9 +25,9 @@ ImU32 with_alpha(ImU32 colour, int alpha) {
 }
 
 TEST(CardFrame, OpacityStepEasesTheFadeValue) {
-    const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {0.5f, 0.875f}, {1.0f, 1.0f},  {-3.0f, 0.0f},
-                                             {7.0f, 1.0f}, {NAN, 1.0f},    {INFINITY, 1.0f}};
-    for (const auto& [t, k] : cases) EXPECT_FLOAT_EQ(card_opacity(t), k) << t;
+    const std::pair<CardFade, float> cases[] = {{0.0f, 0.0f}, {0.5f, 0.875f},  {1.0f, 1.0f},       {-3.0f, 0.0f},
+                                                {7.0f, 1.0f}, {no_fade, 1.0f}, {INFINITY, 1.0f}};
+    for (const auto& [t, k] : cases) EXPECT_FLOAT_EQ(card_opacity(t), k) << t.value_or(-1.0f);
 }
 
 TEST(CardFrame, StandardFrameAroundItsBodyAndFadedAsAWhole) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui_stdlib.h>
 
+#include "shell/icons.h"
 #include "shell/painters.h"
 #include "support/gui/gui_harness.h"
 #include "support/temp_dir.h"
@@ -33,7 +34,7 @@ TEST(Fonts, EmojiCjkMathAndIconsRenderInTheProportionalFamily) {
         {"mathematical bold A", U'\U0001D400', false},
         {"mathematical bold small z", U'\U0001D433', false},
         {"music note", U'\u266A', false},
-        {"regular icon (house)", U'\uE2C2', false},
+        {"regular icon (house)", icon::house, false},
     };
     gui.frame([&] {
         for (const Case& c : cases) {
@@ -51,7 +52,7 @@ TEST(Fonts, EmojiCjkMathAndIconsRenderInTheProportionalFamily) {
             EXPECT_NE(glyph(f, U'\u65E5'), nullptr);
         }
         // The filled icons are their own family.
-        EXPECT_NE(glyph(Family::PhFill, U'\uE210'), nullptr);
+        EXPECT_NE(glyph(Family::PhFill, icon::drop), nullptr);
         EXPECT_EQ(glyph(Family::PhFill, U'A'), nullptr);
     });
     EXPECT_NE(font_of(Family::Bold), font_of(Family::Proportional));
@@ -128,7 +129,7 @@ TEST(Fonts, WithoutSystemFilesTheFamiliesFallBackToTheDefaults) {
     test::GuiHarness gui(ImVec2(800, 600), false);
     install_font_definitions(defs);
     gui.frame([] { ImGui::TextUnformatted("Still drawn"); });
-    EXPECT_NE(glyph(Family::Proportional, U'\uE2C2'), nullptr);  // icons are built in
+    EXPECT_NE(glyph(Family::Proportional, icon::house), nullptr);  // icons are built in
     EXPECT_NE(glyph(Family::Display, U'A'), nullptr);
 }
 

@@ -45,15 +45,15 @@ TEST(AvatarActions, WearSendsTheAvatarAndSaysHowItWent) {
     };
     const std::string here = "127.0.0.1";
     const Case cases[] = {
-        {"avtr_1", "Fox", here, ListenState::Listening, true, "Now wearing Fox", theme.green, 0xE184, true},
+        {"avtr_1", "Fox", here, ListenState::Listening, true, "Now wearing Fox", theme.green, icon::check_circle, true},
         {"avtr_12345678-abcd", " \u3000", here, ListenState::CannotCheck, true, "Now wearing avtr_12345678",
-         theme.green, 0xE184, true},
-        {"xyz", "", here, ListenState::Listening, true, "Now wearing avtr_xyz", theme.green, 0xE184, true},
+         theme.green, icon::check_circle, true},
+        {"xyz", "", here, ListenState::Listening, true, "Now wearing avtr_xyz", theme.green, icon::check_circle, true},
         {"avtr_2", "Cat", here, ListenState::NotListening, true, "Sent, but VRChat isn't listening. Turn on OSC.",
-         theme.amber, 0xE4E0, true},
+         theme.amber, icon::warning, true},
         {"avtr_3", "Owl", "no-such-host.invalid", ListenState::Listening, true, "Could not open a network socket",
-         theme.red, 0xE4E0, false},
-        {"avtr_4", "Bat", here, ListenState::Listening, false, "Could not open a network socket", theme.red, 0xE4E0,
+         theme.red, icon::warning, false},
+        {"avtr_4", "Bat", here, ListenState::Listening, false, "Could not open a network socket", theme.red, icon::warning,
          false},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/icons.h"
 #include "support/gui/gui_harness.h"
 
 namespace orvane {
@@ -173,7 +174,7 @@ TEST_F(PaintersDrawn, GradientShadesAcrossAndKeepsEdgeCoverage) {
 
 TEST_F(PaintersDrawn, LogoPaintsItsDropGlyphFromTheFilledIcons) {
     gui.frame([&] { paint_logo(ImGui::GetWindowDrawList(), ImRect(20, 20, 58, 70), rgb(92, 140, 255), 3.0, 0.5f); });
-    const DrawnText* drop = gui.find_text(glyph_text(0xE210));
+    const DrawnText* drop = gui.find_text(glyph_text(icon::drop));
     ASSERT_NE(drop, nullptr);
     EXPECT_EQ(drop->font, font_of(Family::PhFill));
     EXPECT_EQ(drop->colour, IM_COL32(92, 140, 255, 255));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/fonts.h"
+#include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "support/gui/gui_harness.h"
@@ -12,7 +13,7 @@
 namespace orvane {
 namespace {
 
-constexpr char32_t broadcast = 0xE0F2;
+constexpr char32_t broadcast = icon::broadcast;
 const Rgba green = rgb(70, 214, 130);
 
 std::vector<std::string> texts_of(const std::vector<Toast>& toasts) {
@@ -27,12 +28,12 @@ TEST(PushToast, KeepsTheNewestThreeOldestFirst) {
     const std::string borrowed = "three";
     push_toast(toasts, 1.0, broadcast, "one", green);
     push_toast(toasts, 1.0, broadcast, std::move(owned), green);
-    push_toast(toasts, 2.0, 0xE46E, borrowed, rgb(156, 156, 172));
+    push_toast(toasts, 2.0, icon::stop_circle, borrowed, rgb(156, 156, 172));
     EXPECT_EQ(texts_of(toasts), (std::vector<std::string>{"one", "two", "three"}));
     push_toast(toasts, 2.5, broadcast, std::string("four"), green);
     EXPECT_EQ(texts_of(toasts), (std::vector<std::string>{"two", "three", "four"}));
     EXPECT_EQ(borrowed, "three");
-    EXPECT_EQ(toasts[1].icon, 0xE46Eu);
+    EXPECT_EQ(toasts[1].icon, icon::stop_circle);
     EXPECT_EQ(toasts[1].created, 2.0);
     EXPECT_EQ(toasts[1].colour, rgb(156, 156, 172));
     EXPECT_EQ(toasts[2].created, 2.5);

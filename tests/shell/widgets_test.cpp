@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
 #include "support/gui/gui_harness.h"
@@ -71,7 +72,7 @@ TEST_F(Widgets, SizesOfChipsBadgesPillsAndDividers) {
     gui.frame([&] {
         empty_chip = chip(theme, false, "");
         send = pill_button(theme, false, "", "Send", 90);
-        wide = pill_button(theme, true, glyph_text(0xE0F2), "Send it to every chatbox", 90);
+        wide = pill_button(theme, true, glyph_text(icon::broadcast), "Send it to every chatbox", 90);
         badge_r = badge("Synced", theme.green, false);
         live_badge = badge("Synced", theme.green, true);
         const ImVec2 before = ImGui::GetCursorScreenPos();
@@ -89,14 +90,14 @@ TEST_F(Widgets, SizesOfChipsBadgesPillsAndDividers) {
     EXPECT_FLOAT_EQ(badge_r.rect.GetHeight(), 24);
     EXPECT_FLOAT_EQ(divider_row.rect.GetHeight(), 13 + ImGui::GetStyle().ItemSpacing.y);
     // The pill's text joins icon and label with two blanks.
-    EXPECT_NE(gui.find_text(glyph_text(0xE0F2) + "  Send it to every chatbox"), nullptr);
+    EXPECT_NE(gui.find_text(glyph_text(icon::broadcast) + "  Send it to every chatbox"), nullptr);
 }
 
-TEST_F(Widgets, PillWithNanMinimumUsesItsTextWidth) {
+TEST_F(Widgets, PillWithoutMinimumUsesItsTextWidth) {
     Response r;
     float text = 0;
     gui.frame([&] {
-        r = pill_button(theme, true, "", "Go", NAN);
+        r = pill_button(theme, true, "", "Go", std::nullopt);
         text = text_size(font_of(Family::Proportional), 13.5f, "Go").x;
     });
     EXPECT_FLOAT_EQ(r.rect.GetWidth(), text + 28);
@@ -106,9 +107,9 @@ TEST_F(Widgets, BadgeAnchorsByAlignment) {
     ImRect left, centre, right;
     gui.frame([&] {
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        left = paint_badge(dl, 400, 300, 0, 0, "Live", theme.green, false);
-        centre = paint_badge(dl, 400, 300, 1, 1, "Live", theme.green, false);
-        right = paint_badge(dl, 400, 300, 2, 2, "Live", theme.green, false);
+        left = paint_badge(dl, 400, 300, Align::Left, VAlign::Top, "Live", theme.green, false);
+        centre = paint_badge(dl, 400, 300, Align::Centre, VAlign::Middle, "Live", theme.green, false);
+        right = paint_badge(dl, 400, 300, Align::Right, VAlign::Bottom, "Live", theme.green, false);
     });
     const float w = left.GetWidth();
     EXPECT_FLOAT_EQ(left.Min.x, 400);
@@ -122,7 +123,7 @@ TEST_F(Widgets, BadgeAnchorsByAlignment) {
 TEST_F(Widgets, LiveBadgeRingGrowsAndFadesOncePerCycle) {
     // At T = now * 0.9 with fractional part f, the ring has radius 3 + 7.8 f and alpha (1 - f) * 90.
     gui.frame([] {}, 1.0 / 0.9 * 10 + 0.25 / 0.9 - ImGui::GetTime());  // f = 0.25
-    gui.frame([&] { paint_badge(ImGui::GetWindowDrawList(), 100, 100, 0, 0, "On", theme.green, true); }, 1e-6);
+    gui.frame([&] { paint_badge(ImGui::GetWindowDrawList(), 100, 100, Align::Left, VAlign::Top, "On", theme.green, true); }, 1e-6);
     const ImRect ring = gui.bounds_of_colour(to_imgui(at_alpha(theme.green, 67)));
     ASSERT_TRUE(ring.Min.x < ring.Max.x);
     EXPECT_NEAR(ring.GetWidth() / 2, 3 + 7.8f * 0.25f, 0.6f);
@@ -144,14 +145,14 @@ TEST_F(Widgets, IconAndMediaButtonsClickOnlyWhenEnabled) {
     bool enabled = false;
     Response icon, media;
     auto body = [&] {
-        icon = icon_button(theme, 0xE4A6, 30, enabled);
-        media = media_button(ImHashStr("play"), 300, 300, 22, 0xE3D0, true);
+        icon = icon_button(theme, icon::trash, 30, enabled);
+        media = media_button(ImHashStr("play"), 300, 300, 22, icon::play, true);
     };
     gui.frame(body);
     EXPECT_FLOAT_EQ(icon.rect.GetWidth(), 30);
     gui.click(icon.rect.GetCenter(), body);
     EXPECT_FALSE(icon.clicked);
-    EXPECT_EQ(gui.find_text(glyph_text(0xE4A6))->colour, to_imgui(at_alpha(theme.text_faint, 90)));
+    EXPECT_EQ(gui.find_text(glyph_text(icon::trash))->colour, to_imgui(at_alpha(theme.text_faint, 90)));
     enabled = true;
     bool icon_clicked = false, media_clicked = false;
     auto watch = [&] {
@@ -165,7 +166,7 @@ TEST_F(Widgets, IconAndMediaButtonsClickOnlyWhenEnabled) {
     gui.click(ImVec2(300, 300), watch);
     EXPECT_TRUE(media_clicked);
     EXPECT_FLOAT_EQ(media.rect.GetWidth(), 44);
-    const DrawnText* glyph = gui.find_text(glyph_text(0xE3D0));
+    const DrawnText* glyph = gui.find_text(glyph_text(icon::play));
     ASSERT_NE(glyph, nullptr);
     EXPECT_EQ(glyph->font, font_of(Family::PhFill));
     EXPECT_EQ(glyph->colour, IM_COL32(14, 14, 18, 255));
@@ -200,13 +201,13 @@ TEST_F(Widgets, SpacedCaptionAddsLetterSpacingPerCharacter) {
 }
 
 TEST_F(Widgets, CardHeaderShowsTileTitleAndSubtitle) {
-    gui.frame([&] { card_header(theme, 0xE2C2, "Now playing", "From your media player"); });
+    gui.frame([&] { card_header(theme, icon::house, "Now playing", "From your media player"); });
     const DrawnText* title = gui.find_text("Now playing");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->font, font_of(Family::Bold));
     EXPECT_EQ(title->size, 15.0f);
     EXPECT_EQ(gui.find_text("From your media player")->colour, to_imgui(theme.text_dim));
-    const DrawnText* icon = gui.find_text(glyph_text(0xE2C2));
+    const DrawnText* icon = gui.find_text(glyph_text(icon::house));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->colour, to_imgui(theme.accent_light));
     EXPECT_GT(title->pos.x, icon->pos.x + 20);
