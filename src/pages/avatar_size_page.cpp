@@ -107,7 +107,7 @@ void eye_height_editor(const Theme& theme, Config& config, PageActions& actions,
     }
     if (!config.avatar_live) {
         ImGui::SameLine(0, 8);
-        if (pill_button(theme, false, glyph_text(icon::check), "Apply", 0).clicked) {
+        if (pill_button(theme, false, glyph_text(icon::check), "Apply").clicked) {
             actions.send_eye_height = true;
             actions.toasts.push_back({icon::person_arms_spread, "Size set to " + format_length(height), theme.green});
         }
@@ -212,7 +212,7 @@ void vrchat_size_card(const Theme& theme, const AvatarOsc& avatar, Config& confi
     }
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 8));
-    if (pill_button(theme, true, glyph_text(icon::arrow_counter_clockwise), "Back to normal", 0).clicked) {
+    if (pill_button(theme, true, glyph_text(icon::arrow_counter_clockwise), "Back to normal").clicked) {
         config.avatar_height = clamp_height(frame.normal);
         actions.send_eye_height = true;
         actions.toasts.push_back(
@@ -220,7 +220,7 @@ void vrchat_size_card(const Theme& theme, const AvatarOsc& avatar, Config& confi
     }
     if (reported) {
         ImGui::SameLine();
-        if (pill_button(theme, true, glyph_text(icon::arrow_down), "Use my current size", 0).clicked) {
+        if (pill_button(theme, true, glyph_text(icon::arrow_down), "Use my current size").clicked) {
             config.avatar_height = clamp_height(*avatar.eye_height);
         }
     }

@@ -273,7 +273,7 @@ void lyrics_page_card(const PageView& view, bool show_lyrics, std::int32_t lyric
     const StatusWords words = lyrics_status_label(playback.status, show_lyrics);
     const bool synced = playback.status.kind == LyricsStatus::Kind::Synced;
     if (media) {
-        paint_badge(dl, right - 24, top + 52, 2, 1, words.short_text, lyrics_badge_colour(playback.status.kind, theme),
+        paint_badge(dl, right - 24, top + 52, Align::Right, VAlign::Middle, words.short_text, lyrics_badge_colour(playback.status.kind, theme),
                     synced);
     }
 
@@ -310,7 +310,7 @@ void lyrics_settings_card(const Theme& theme, Config& config, PageActions& actio
     config.lyrics_offset_ms = offset;
     if (config.lyrics_offset_ms != 0) {
         ImGui::SameLine();
-        if (pill_button(theme, true, {}, "Reset", 0).clicked) config.lyrics_offset_ms = 0;
+        if (pill_button(theme, true, {}, "Reset").clicked) config.lyrics_offset_ms = 0;
     }
     label("Lyrics late? Slide right. Early? Slide left.", 12, theme.text_faint);
     ImGui::EndDisabled();
@@ -318,7 +318,7 @@ void lyrics_settings_card(const Theme& theme, Config& config, PageActions& actio
     divider(theme);
     // lyrics_search_again, and the credit at the right end of the same row.
     const float row_right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-    const Response again = pill_button(theme, true, glyph_text(icon::arrow_clockwise), "Search again", 0);
+    const Response again = pill_button(theme, true, glyph_text(icon::arrow_clockwise), "Search again");
     if (again.clicked) actions.retry_lyrics = true;
     const std::string credit = "Lyrics from " + std::string(host_of(kLyricsBaseUrl));
     const ImVec2 size = text_size(font_of(Family::Proportional), 12, credit);

@@ -252,7 +252,7 @@ void preview_scene(const UiCtx& ctx, const std::string& shown_text, double chang
     }
 
     if (invisible > 0) {
-        paint_badge(dl, right - 10, top + 10, 2, 0, "No bubble", at_alpha(theme.accent_light, byte_of(255 * invisible)),
+        paint_badge(dl, right - 10, top + 10, Align::Right, VAlign::Top, "No bubble", at_alpha(theme.accent_light, byte_of(255 * invisible)),
                     false);
     }
 
