@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/module_lines.h"
+#include "pages/home_summaries.h"
 #include "pages/pending_cards.h"
 #include "shell/icons.h"
 #include "shell/layout.h"
@@ -33,7 +34,7 @@ SessionFigures session_figures(const Shared& shared, Instant now) {
     return f;
 }
 
-void home_page(const PageView& view, Config& config, PageActions&, CardColumn& cards) {
+void home_page(const PageView& view, Config& config, PageActions& actions, CardColumn& cards) {
     const Theme& theme = view.ctx.theme;
     if (view.shared.listening == ListenState::NotListening) {
         cards.bare_card(0, [&] { osc_warning_banner(view.ctx, config.port); });
@@ -45,18 +46,8 @@ void home_page(const PageView& view, Config& config, PageActions&, CardColumn& c
         pending_card(theme, icon::music_notes, "Now playing", playing);
     });
     const SessionFigures figures = session_figures(view.shared, view.now);
-    cards.bare_card(1, [&] {
-        const float column = ImGui::GetContentRegionAvail().x / 4;
-        const std::string texts[4] = {
-            "Session " + figures.session, "Sent " + std::to_string(figures.sent), figures.last_send,
-            "CPU " + std::to_string(static_cast<int>(std::round(view.stats.cpu_percent))) + "%"};
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        for (int i = 0; i < 4; ++i) {
-            ImGui::SetCursorScreenPos(ImVec2(at.x + column * static_cast<float>(i), at.y));
-            label(texts[i], 13, theme.text_dim);
-        }
-    });
-    cards.framed_card(2, [&] { pending_card(theme, icon::chat_circle_text, "Your chatbox"); });
+    cards.bare_card(1, [&] { session_stats(view, figures); });
+    cards.framed_card(2, [&] { chatbox_summary_card(view, config, actions); });
 }
 
 }  // namespace orvane

@@ -35,4 +35,12 @@ inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
 inline constexpr char32_t x = 0xE4F6;
 
+// Modules and Messages pages
+inline constexpr char32_t arrow_counter_clockwise = 0xE038;
+inline constexpr char32_t memory = 0xE9C4;
+inline constexpr char32_t pencil_simple = 0xE3B4;
+inline constexpr char32_t plus = 0xE3D4;
+inline constexpr char32_t squares_four = 0xE464;
+inline constexpr char32_t trash = 0xE4A6;
+
 }  // namespace orvane::icon
