@@ -77,6 +77,8 @@ const FontSources& system_font_sources() {
             {"math", {noto + "NotoSansMath-Regular.ttf"}},
             {"jp", {cjk, "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf"}},
             {"kr", {cjk, "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"}},
+            // Modules and Messages pages: the small capitals of the text style (U+1D00.., U+A7xx)
+            {"latin", {noto + "NotoSans-Regular.ttf"}},
         };
         return s;
     }();

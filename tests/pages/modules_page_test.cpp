@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "pages/module_info.h"
+#include "pages/option_rows.h"
 #include "support/gui/gui_harness.h"
 #include "support/gui/page_view_parts.h"
 
@@ -136,6 +138,13 @@ TEST_F(ModulesCards, EveryModulesOptions) {
                            "\uFF37\uFF49\uFF44\uFF45",
                            "\U0001D401\U0001D428\U0001D425\U0001D41D"};
     for (const char* t : texts) EXPECT_NE(drawn(t), nullptr) << t;
+    // Every chip's letters are in the window's fonts (none drawn as the missing-glyph box).
+    for (TextFx fx : all_text_fx) {
+        for (char32_t c : to_u32(text_style_chip_label(fx))) {
+            EXPECT_TRUE(font_of(Family::Proportional)->IsGlyphInFont(static_cast<ImWchar>(c)))
+                << text_style_chip_label(fx) << " " << static_cast<unsigned>(c);
+        }
+    }
     EXPECT_EQ(drawn("Use the format YYYY-MM-DD (optionally HH:MM)."), nullptr);
 
     config.countdown_date = "01/01/2027";

@@ -135,7 +135,7 @@ TEST(Fonts, WithoutSystemFilesTheFamiliesFallBackToTheDefaults) {
 TEST(Fonts, FullFamilyOrder) {
     const FontDefinitions defs = build_font_definitions(system_font_sources());
     const std::vector<std::string> proportional = {"ui", "imgui-default", "phosphor", "emoji", "symbols",
-                                                   "symbols2", "math", "jp", "kr"};
+                                                   "symbols2", "math", "jp", "kr", "latin"};
     EXPECT_EQ(defs.families.at(family_proportional), proportional);
     std::vector<std::string> bold = {"ui-semi"};
     bold.insert(bold.end(), proportional.begin(), proportional.end());
@@ -143,7 +143,7 @@ TEST(Fonts, FullFamilyOrder) {
     EXPECT_EQ(defs.families.at(family_display).front(), "ui-bold");
     EXPECT_EQ(defs.families.at(family_monospace),
               (std::vector<std::string>{"imgui-default", "phosphor", "emoji", "symbols", "symbols2", "math", "jp",
-                                        "kr"}));
+                                        "kr", "latin"}));
 }
 
 }  // namespace
