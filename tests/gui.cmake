@@ -25,3 +25,10 @@ add_test(NAME gui.program_without_display
   COMMAND bash -c "out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME=/nonexistent \"$0\" 2>&1); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && [[ $out == 'Error: '* ]]"
           $<TARGET_FILE:orvane-chatbox>)
 set_tests_properties(gui.program_without_display PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
+
+# Modules and Messages pages: a module dragged by its handle on the real window, the order read back
+# from the settings file.
+add_test(NAME gui_window.modules_drag
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pages/modules_drag_window.sh $<TARGET_FILE:orvane-chatbox>)
+set_tests_properties(gui_window.modules_drag PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120 LABELS window RESOURCE_LOCK real_window)
