@@ -41,16 +41,11 @@ void sync_row_ids(MessagesBuffers& buffers, std::size_t count) {
 namespace {
 
 void status_rotation_row(const Theme& theme, Config& config) {
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    const float row = ImGui::GetFrameHeight();
-    const float text = ImGui::GetFontSize();
-    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + (row - text) / 2));
+    ImGui::AlignTextToFramePadding();
     label("Switch every", 13, theme.text_dim);
     ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y));
     rotate_every_field(config.rotate_every);
     ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + (row - text) / 2));
     label(rotation_estimate(config.rotate_every, config.interval_secs), 13, theme.text_dim);
 }
 

@@ -57,42 +57,34 @@ const ImVec2 wide_edit_padding(12, 8);
 
 void same_line(float gap) { ImGui::SameLine(0, gap); }
 
-// A label whose row is as tall as the controls beside it, its text centred on them.
-void row_label(std::string_view text, float row_height, const Theme& theme) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float line = ImGui::GetFontSize();
-    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + (row_height - line) / 2));
+// A label in a row of framed controls, its text on their text's line.
+void row_label(std::string_view text, const Theme& theme) {
+    ImGui::AlignTextToFramePadding();
     label(text, 13, theme.text_dim);
     ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, at.y));
 }
 
 void rotation_interval_row(const Theme& theme, Config& config, PageActions& actions) {
-    const float width = ImGui::GetContentRegionAvail().x;
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    const float row = 34;
-    row_label("Switch every", row, theme);
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + (row - ImGui::GetFrameHeight()) / 2));
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    row_label("Switch every", theme);
     rotate_every_field(config.rotate_every);
     ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y));
-    row_label("updates", row, theme);
+    label("updates", 13, theme.text_dim);
     // edit_messages_button, right-aligned
     const std::string icon = glyph_text(icon::pencil_simple);
     const float button = text_size(font_of(Family::Proportional), 13.5f, icon + "  Edit messages").x + 28;
-    ImGui::SetCursorScreenPos(ImVec2(std::max(ImGui::GetCursorScreenPos().x, start.x + width - button), start.y));
+    ImGui::SameLine();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(std::max(at.x, right - button), at.y));
     if (pill_button(theme, true, icon, "Edit messages", 0).clicked) actions.go_to = Page::Messages;
 }
 
 void lyrics_timing_slider(const Theme& theme, std::int32_t& offset_ms) {
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    row_label("Timing", ImGui::GetFrameHeight(), theme);
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y));
+    row_label("Timing", theme);
     ImGui::SetNextItemWidth(std::min(ImGui::GetContentRegionAvail().x, 260.0f));
     int v = offset_ms;
     ImGui::SliderInt("##timing", &v, -3000, 3000, "%d ms", ImGuiSliderFlags_AlwaysClamp);
-    v = static_cast<int>(std::lround(std::clamp(v, -3000, 3000) / 50.0) * 50);
-    offset_ms = v;
+    offset_ms = static_cast<std::int32_t>(std::lround(std::clamp(v, -3000, 3000) / 50.0) * 50);
 }
 
 void clock_format_toggle(const Theme& theme, Config& config) {
@@ -103,21 +95,19 @@ void clock_format_toggle(const Theme& theme, Config& config) {
 
 void countdown_grid(const Theme& theme, Config& config) {
     const ImVec2 edit_padding(10, 7);
-    const float label_width =
-        std::max(text_size(font_of(Family::Proportional), 13, "Label").x, text_size(font_of(Family::Proportional), 13, "Date").x);
+    ImFont* font = font_of(Family::Proportional);
+    const float label_width = std::max(text_size(font, 13, "Label").x, text_size(font, 13, "Date").x);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(12, 8));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, edit_padding);
-    const float row = ImGui::GetFrameHeight();
-    ImGui::PopStyleVar();
     auto grid_row = [&](std::string_view name, const char* id, std::string& text, const char* hint) {
-        const ImVec2 start = ImGui::GetCursorScreenPos();
-        row_label(name, row, theme);
-        ImGui::SetCursorScreenPos(ImVec2(start.x + label_width + 12, start.y));
+        const float left = ImGui::GetCursorScreenPos().x;
+        row_label(name, theme);
+        ImGui::SetCursorScreenPos(ImVec2(left + label_width + 12, ImGui::GetCursorScreenPos().y));
         text_edit(id, text, 220, edit_padding, hint);
     };
     grid_row("Label", "##countdown_label", config.countdown_label, nullptr);
     grid_row("Date", "##countdown_date", config.countdown_date, "2027-01-01 or 2027-01-01 18:00");
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
 }
 
 void module_options(const PageView& view, Module module, Config& config, PageActions& actions) {

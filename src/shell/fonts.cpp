@@ -180,6 +180,10 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
         // Marked as owned so that AddFont does not copy it; the loader takes the mark back at once.
         cfg.FontDataOwnedByAtlas = true;
         cfg.SizePixels = 14.0f;  // one reference size, so merged faces keep their own scale
+        // Modules and Messages pages: the icon code points come from the icon faces only; the text
+        // faces have private-use glyphs of their own there (Inter draws U+E038 as a letter).
+        static const ImWchar icon_code_points[] = {0xE000, 0xEE82, 0};
+        if (face_name != face_icons && face_name != family_ph_fill) cfg.GlyphExcludeRanges = icon_code_points;
         ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s/%s", family.c_str(), face_name.c_str());
         ImFont* added = nullptr;
         if (face->second.builtin) {

@@ -146,5 +146,22 @@ TEST(Fonts, FullFamilyOrder) {
                                         "kr", "latin"}));
 }
 
+// Modules and Messages pages: icons whose code points a text face also fills (Inter has private-use
+// glyphs from U+E000 to U+E164) are drawn from the icon face, in every family that holds it.
+TEST(Fonts, IconCodePointsComeFromTheIconFace) {
+    test::GuiHarness gui;
+    gui.frame([] {
+        for (Family family : {Family::Proportional, Family::Bold, Family::Monospace}) {
+            for (char32_t c : {U'\uE038', U'\uE0F2', U'\uE4A6'}) {
+                const ImFontGlyph* g = glyph(family, c);
+                ASSERT_NE(g, nullptr) << static_cast<unsigned>(c);
+                const ImFontConfig* source = font_of(family)->Sources[g->SourceIdx];
+                EXPECT_NE(std::string_view(source->Name).find("phosphor"), std::string_view::npos)
+                    << static_cast<unsigned>(c) << " from " << source->Name;
+            }
+        }
+    });
+}
+
 }  // namespace
 }  // namespace orvane
