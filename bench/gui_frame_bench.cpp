@@ -11,6 +11,10 @@
 #include "shell/painters.h"
 #include "shell/widgets.h"
 #include "support/gui/gui_harness.h"
+#include "pages/home_summaries.h"
+#include "pages/messages_page.h"
+#include "pages/modules_page.h"
+#include "support/gui/page_view_parts.h"
 #include "pages/router.h"
 #include "pages/playback_view.h"
 #include "pages/preview_column.h"
@@ -168,5 +172,75 @@ void BM_PreviewColumnFrame(benchmark::State& state) {
     for (auto _ : state) gui.frame(column);
 }
 BENCHMARK(BM_PreviewColumnFrame)->Unit(benchmark::kMicrosecond);
+
+// Modules and Messages pages
+
+// One page's cards in the harness, with settings and inputs of the benchmark's own.
+void page_frames(benchmark::State& state, test::PageViewParts& p, Page page, test::PageViewParts::Cards cards) {
+    p.page = page;
+    p.cards = std::move(cards);
+    p.run(1.0);  // fades finished, glyphs rasterised
+    for (auto _ : state) p.frame();
+}
+
+// The Modules page with two cards open (Header, Time) and the Song card held by its handle.
+void BM_ModulesPageFrame(benchmark::State& state) {
+    test::PageViewParts p;
+    Config& config = p.config;
+    ModulesBuffers buffers;
+    buffers.cards[static_cast<int>(Module::Header)].open = true;
+    buffers.cards[static_cast<int>(Module::Time)].open = true;
+    buffers.dragging = Module::Song;
+    p.gui.press(ImVec2(300, 200));
+    page_frames(state, p, Page::Modules, [&](const PageView& v, CardColumn& c) {
+        modules_page(v, config, buffers, p.actions, c);
+    });
+}
+BENCHMARK(BM_ModulesPageFrame)->Unit(benchmark::kMicrosecond);
+
+// The Messages page with 12 messages in the Bold style.
+void BM_MessagesPageFrame(benchmark::State& state) {
+    test::PageViewParts p;
+    Config& config = p.config;
+    config.text_fx = TextFx::Bold;
+    config.messages.clear();
+    for (int i = 0; i < 12; ++i) config.messages.push_back("Message number " + std::to_string(i + 1) + " says hi");
+    MessagesBuffers buffers;
+    page_frames(state, p, Page::Messages, [&](const PageView& v, CardColumn& c) {
+        messages_page(v, config, buffers, p.actions, c);
+    });
+}
+BENCHMARK(BM_MessagesPageFrame)->Unit(benchmark::kMicrosecond);
+
+// Home's summaries with every module on and a song playing (argument 1) or nothing (0).
+void BM_HomeSummariesFrame(benchmark::State& state) {
+    test::PageViewParts p;
+    Config& config = p.config;
+    config.show_header = config.show_system = config.show_platform = config.show_countdown = true;
+    config.title = "Orvane";
+    if (state.range(0) == 1) {
+        MediaSnapshot song;
+        song.title = "A Song With a Fairly Long Title";
+        song.artist = "Some Artist";
+        song.position = std::chrono::seconds(83);
+        song.duration = std::chrono::seconds(225);
+        song.playing = true;
+        song.updated_at = p.clock.now();
+        p.compose.media = song;
+    }
+    p.stats.ready = true;
+    p.stats.cpu_percent = 40;
+    p.stats.ram_used_gib = 7;
+    p.stats.ram_total_gib = 16;
+    p.stats.cpu_history.assign(48, 0.4f);
+    p.stats.ram_history.assign(48, 0.45f);
+    p.compose.stats = p.stats;
+    const SessionFigures figures{"12m", 40, "last 1s ago"};
+    page_frames(state, p, Page::Home, [&](const PageView& v, CardColumn& c) {
+        c.bare_card(1, [&] { session_stats(v, figures); });
+        c.framed_card(2, [&] { chatbox_summary_card(v, config, p.actions); });
+    });
+}
+BENCHMARK(BM_HomeSummariesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -28,10 +28,4 @@ add_test(NAME gui.program_without_display
           $<TARGET_FILE:orvane-chatbox>)
 set_tests_properties(gui.program_without_display PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
 
-# Preview column
-# The quick actions end to end: the real window, oscdump as VRChat, keys and clicks from xdotool.
-add_test(NAME gui_window.quick_actions
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pages/quick_actions_window.sh $<TARGET_FILE:orvane-chatbox>
-          ${CMAKE_BINARY_DIR}/screenshots)
-set_tests_properties(gui_window.quick_actions PROPERTIES
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120 LABELS window RESOURCE_LOCK real_window)
+<<<<<<< HEAD

@@ -5,6 +5,7 @@
 
 #include "engine/module_lines.h"
 #include "pages/now_playing_card.h"
+#include "pages/home_summaries.h"
 #include "pages/pending_cards.h"
 #include "shell/icons.h"
 #include "shell/layout.h"
@@ -42,18 +43,8 @@ void home_page(const PageView& view, Config& config, PageActions& actions, CardC
     }
     cards.bare_card(0, [&] { now_playing_card(view, config.show_lyrics, actions); });
     const SessionFigures figures = session_figures(view.shared, view.now);
-    cards.bare_card(1, [&] {
-        const float column = ImGui::GetContentRegionAvail().x / 4;
-        const std::string texts[4] = {
-            "Session " + figures.session, "Sent " + std::to_string(figures.sent), figures.last_send,
-            "CPU " + std::to_string(static_cast<int>(std::round(view.stats.cpu_percent))) + "%"};
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        for (int i = 0; i < 4; ++i) {
-            ImGui::SetCursorScreenPos(ImVec2(at.x + column * static_cast<float>(i), at.y));
-            label(texts[i], 13, theme.text_dim);
-        }
-    });
-    cards.framed_card(2, [&] { pending_card(theme, icon::chat_circle_text, "Your chatbox"); });
+    cards.bare_card(1, [&] { session_stats(view, figures); });
+    cards.framed_card(2, [&] { chatbox_summary_card(view, config, actions); });
 }
 
 }  // namespace orvane

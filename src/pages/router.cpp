@@ -36,7 +36,7 @@ void page_router(const PageView& view, float entrance, Config& config, PageBuffe
         case Page::Home: home_page(view, config, actions, cards); break;
         case Page::Lyrics: lyrics_page(view, config, actions, cards); break;
         case Page::Modules: modules_page(view, config, buffers.modules, actions, cards); break;
-        case Page::Messages: messages_page(view, config, actions, cards); break;
+        case Page::Messages: messages_page(view, config, buffers.messages, actions, cards); break;
         case Page::Avatars: avatars_page(view, config, buffers.avatars, actions, cards); break;
         case Page::AvatarSize: avatar_size_page(view, config, actions, cards); break;
         case Page::Settings: settings_page(view, config, buffers.login, actions, cards); break;

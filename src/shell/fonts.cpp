@@ -83,6 +83,8 @@ const FontSources& system_font_sources() {
             {"math", {noto + "NotoSansMath-Regular.ttf"}},
             {"jp", {cjk, "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf"}},
             {"kr", {cjk, "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"}},
+            // Modules and Messages pages: the small capitals of the text style (U+1D00.., U+A7xx)
+            {"latin", {noto + "NotoSans-Regular.ttf"}},
         };
         return s;
     }();
@@ -278,6 +280,10 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
         // Marked as owned so that AddFont does not copy it; the loader takes the mark back at once.
         cfg.FontDataOwnedByAtlas = true;
         cfg.SizePixels = merged_size_pixels(*first, face);
+        // The icon code points come from the icon faces only: the text faces have private-use glyphs
+        // of their own there (Inter draws U+E038 as a letter).
+        static const ImWchar icon_code_points[] = {0xE000, 0xEE82, 0};
+        if (face_name != face_icons && face_name != family_ph_fill) cfg.GlyphExcludeRanges = icon_code_points;
         ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s/%s", family.c_str(), face_name.c_str());
         ImFont* added = nullptr;
         if (face.builtin) {

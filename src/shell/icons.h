@@ -56,4 +56,12 @@ inline constexpr char32_t pause = 0xE39E;
 inline constexpr char32_t skip_back = 0xE5A4;
 inline constexpr char32_t skip_forward = 0xE5A6;
 
+// Modules and Messages pages
+inline constexpr char32_t arrow_counter_clockwise = 0xE038;
+inline constexpr char32_t memory = 0xE9C4;
+inline constexpr char32_t pencil_simple = 0xE3B4;
+inline constexpr char32_t plus = 0xE3D4;
+inline constexpr char32_t squares_four = 0xE464;
+inline constexpr char32_t trash = 0xE4A6;
+
 }  // namespace orvane::icon

@@ -4,6 +4,7 @@
 // effect beyond the settings (a datagram, a sign-in, a web page, a media command, a toast, another
 // page) is written into the actions and carried out by the frame update after the cards, in one
 // place, so that drawing a page never touches a socket, a session or a worker.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,17 +58,33 @@ struct LoginBuffers {
 };
 struct ModulesBuffers {
     std::optional<Module> dragging;  // the module whose card is being dragged by its handle
+
+    // Modules and Messages pages
+    struct Card {
+        bool open = false;
+        std::optional<float> body_height;  // the options body as last measured
+    };
+    std::array<Card, all_modules.size()> cards{};  // by module value, so a card's state follows its module
 };
 struct PreviewBuffers {
     std::string quick_text;
     // Preview column
     bool afk = false;  // the AFK switch, mirrored from afk_since each frame
 };
+// Modules and Messages pages
+struct MessagesBuffers {
+    std::vector<std::uint32_t> row_ids;  // one per message, so a row keeps its id when one above goes
+    std::uint32_t next_id = 1;
+};
+
 struct PageBuffers {
     AvatarsBuffers avatars;
     LoginBuffers login;
     ModulesBuffers modules;
     PreviewBuffers preview;
+
+    // Modules and Messages pages
+    MessagesBuffers messages;
 };
 
 struct ToastRequest {

@@ -63,12 +63,12 @@ TEST_F(Router, PagesEnterBySlidingUpAndFadingIn) {
     frame();
     ASSERT_EQ(app->page(), Page::Home);
     frame();  // Home's first frame: 26 lower, and the framed card has not begun to show
-    const DrawnText* chatbox = text("Your chatbox", 15);
+    const DrawnText* chatbox = text("In your chatbox", 15);
     ASSERT_NE(chatbox, nullptr);
     const float first_y = chatbox->pos.y;
     EXPECT_EQ(central_vertices(to_imgui(app->theme().card)), 0);
     run(0.6);
-    EXPECT_NEAR(first_y - text("Your chatbox", 15)->pos.y, 26.0f, 1.5f);
+    EXPECT_NEAR(first_y - text("In your chatbox", 15)->pos.y, 26.0f, 1.5f);
     EXPECT_GT(central_vertices(to_imgui(app->theme().card)), 0);
 }
 

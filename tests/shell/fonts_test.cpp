@@ -136,7 +136,7 @@ TEST(Fonts, WithoutSystemFilesTheFamiliesFallBackToTheDefaults) {
 TEST(Fonts, FullFamilyOrder) {
     const FontDefinitions defs = build_font_definitions(system_font_sources());
     const std::vector<std::string> proportional = {"ui", "imgui-default", "phosphor", "emoji", "symbols",
-                                                   "symbols2", "math", "jp", "kr"};
+                                                   "symbols2", "math", "jp", "kr", "latin"};
     EXPECT_EQ(defs.families.at(family_proportional), proportional);
     std::vector<std::string> bold = {"ui-semi"};
     bold.insert(bold.end(), proportional.begin(), proportional.end());
@@ -144,7 +144,24 @@ TEST(Fonts, FullFamilyOrder) {
     EXPECT_EQ(defs.families.at(family_display).front(), "ui-bold");
     EXPECT_EQ(defs.families.at(family_monospace),
               (std::vector<std::string>{"imgui-default", "phosphor", "emoji", "symbols", "symbols2", "math", "jp",
-                                        "kr"}));
+                                        "kr", "latin"}));
+}
+
+// Modules and Messages pages: icons whose code points a text face also fills (Inter has private-use
+// glyphs from U+E000 to U+E164) are drawn from the icon face, in every family that holds it.
+TEST(Fonts, IconCodePointsComeFromTheIconFace) {
+    test::GuiHarness gui;
+    gui.frame([] {
+        for (Family family : {Family::Proportional, Family::Bold, Family::Monospace}) {
+            for (char32_t c : {U'\uE038', U'\uE0F2', U'\uE4A6'}) {
+                const ImFontGlyph* g = glyph(family, c);
+                ASSERT_NE(g, nullptr) << static_cast<unsigned>(c);
+                const ImFontConfig* source = font_of(family)->Sources[g->SourceIdx];
+                EXPECT_NE(std::string_view(source->Name).find("phosphor"), std::string_view::npos)
+                    << static_cast<unsigned>(c) << " from " << source->Name;
+            }
+        }
+    });
 }
 
 // The face a family draws `codepoint` from (the source's name, "family/face"), or "" when none has it.

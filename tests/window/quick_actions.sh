@@ -2,7 +2,7 @@
 # The quick actions in the real window under Xvfb, with oscdump standing in for VRChat: a typed quick
 # message reaches /chatbox/input trimmed, a chip posts its text, "Invisible chatbox" adds the invisible
 # tail, and /chatbox/typing follows typing in the edit. Screenshots go to the output folder.
-#   quick_actions_window.sh PROGRAM OUTPUT_FOLDER
+#   quick_actions.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 program=$(realpath "$1")
 out=${2:-screenshots}

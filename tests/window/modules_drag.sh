@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: a module card dragged by its handle with the pointer (xdotool) moves
+# one place down, and the new order is what the settings file in APPDATA holds afterwards.
+#   modules_drag.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 9 -screen 0 1400x940x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+export LIBGL_ALWAYS_SOFTWARE=1
+
+home="$work/home"
+mkdir -p "$home/appdata" "$home/profile"
+env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
+  ORVANE_PAGE=modules "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 100); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"Orvane Chatbox"' && break
+  sleep 0.1
+done
+sleep 2  # the cards' fade-in
+
+# The handles: a column through the drag-handle glyphs, each glyph a cluster of rows (at least 6 high,
+# unlike the cards' borders) a little brighter than the card's fill.
+import -window root -crop 1340x880+0+0 +repage "$work/shot.png"
+mapfile -t handles < <(
+  convert "$work/shot.png" -crop 12x880+277+0 -resize '1x880!' -colorspace gray -depth 8 txt:- |
+    awk -F'[ ,:()]+' 'NR > 1 && $2 > 75 { print $2, $5 }' |
+    awk 'function flush() { if (top >= 0 && last - top >= 6) print int((top + last) / 2) }
+         BEGIN { top = -1 }
+         $2 > 24 && $2 < 60 { if (top < 0 || $1 - last > 8) { flush(); top = $1 } last = $1 }
+         END { flush() }')
+if [ "${#handles[@]}" -ne 9 ]; then
+  echo "expected 9 drag handles, found ${#handles[@]}: ${handles[*]}" >&2
+  cp "$work/shot.png" /tmp/modules_drag_window_failure.png
+  exit 1
+fi
+
+# Song (third) down past the middle of Song progress (fourth), then released.
+x=283
+from=${handles[2]}
+to=$((handles[3] + 10))
+xdotool mousemove "$x" "$from"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for y in $(seq $((from + 8)) 8 "$to") "$to"; do
+  xdotool mousemove "$x" "$y"
+  sleep 0.1
+done
+sleep 0.4
+xdotool mouseup 1
+sleep 1
+
+settings="$home/appdata/OrvaneChatbox/config-v3.json"
+order=$(python3 -c 'import json, sys; print(",".join(json.load(open(sys.argv[1]))["order"]))' "$settings")
+expected="Header,Status,Progress,Song,Lyrics,Time,System,Platform,Countdown"
+if [ "$order" != "$expected" ]; then
+  echo "saved order: $order; expected: $expected" >&2
+  exit 1
+fi
+echo "saved order: $order"
