@@ -27,5 +27,3 @@ add_test(NAME gui.program_without_display
   COMMAND bash -c "out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME=/nonexistent \"$0\" 2>&1); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && [[ $out == 'Error: '* ]]"
           $<TARGET_FILE:orvane-chatbox>)
 set_tests_properties(gui.program_without_display PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
-
-<<<<<<< HEAD
