@@ -36,7 +36,6 @@ SessionFigures session_figures(const Shared& shared, Instant now) {
 }
 
 void home_page(const PageView& view, Config& config, PageActions& actions, CardColumn& cards) {
-    const Theme& theme = view.ctx.theme;
     if (view.shared.listening == ListenState::NotListening) {
         cards.bare_card(0, [&] { osc_warning_banner(view.ctx, config.port); });
         cards.no_gap_after();

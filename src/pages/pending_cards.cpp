@@ -11,6 +11,4 @@ void pending_card(const Theme& theme, unsigned icon, std::string_view title, std
     card_header(theme, icon, title, subtitle);
 }
 
-}
-
 }  // namespace orvane
