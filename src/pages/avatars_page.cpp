@@ -298,7 +298,10 @@ void seen_avatars_card(const PageView& view, const Config& config, PageActions& 
     const Theme& theme = view.ctx.theme;
     const AvatarCatalog& catalog = view.catalog;
     const std::string subtitle = catalog.log_path ? "Read from " + *catalog.log_path : "VRChat's log was not found";
-    card_header(theme, icon::eye, "Seen in your world", subtitle);
+    // A long path is cut with "…" where the card ends.
+    const float subtitle_room = ImGui::GetContentRegionAvail().x - 36 - ImGui::GetStyle().ItemSpacing.x - 4;
+    card_header(theme, icon::eye, "Seen in your world",
+                line_galley(subtitle, Family::Proportional, 12.5f, theme.text_dim, subtitle_room).text);
     vertical_space(12);
 
     const std::vector<const SeenAvatar*> rows =

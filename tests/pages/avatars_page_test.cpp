@@ -13,6 +13,8 @@
 #include "support/gui/app_fixture.h"
 #include "support/gui/gui_harness.h"
 #include "support/osc_peer.h"
+#include "shell/page_actions.h"
+#include "vrchat/vrc_fake.h"
 #include "vrchat/avatar_catalog.h"
 
 namespace orvane {
@@ -486,6 +488,33 @@ TEST_F(AvatarsCards, FortySwitchesShowTheNewestThirty) {
     scene.frame();
     EXPECT_NE(scene.text("Avatar 29", 13), nullptr);
     EXPECT_EQ(scene.text("Avatar 30", 13), nullptr);
+}
+
+// The lookups the seen rows ask for are started after the cards; the next frame's links use them.
+TEST(AvatarsLookups, AskedAfterTheCardsAndUsedByTheNextLinks) {
+    ManualClock clock;
+    test::FakeApi fake;
+    auto api = std::make_shared<VrcApi>(fake.transport(), clock);
+    fake.answers.push_back(ApiOutcome::success(nlohmann::json{{"displayName", "Me"}}));
+    auto session = VrcSession::create(std::string("auth=tok"), api, fake.inline_spawner());
+    fake.answers.push_back(ApiOutcome::success(nlohmann::json{{"currentAvatar", "avtr_kit-0001"}}));
+
+    Shared shared;
+    WindowOsc osc;
+    std::vector<Toast> toasts;
+    const Theme theme = make_theme(accent_color(Accent::Blue));
+    Page page = Page::Avatars;
+    PageActions actions;
+    actions.look_up_avatars = {"usr_kit"};
+    carry_out_page_actions(actions, PageEffects{.shared = shared, .osc = osc, .toasts = toasts, .theme = theme,
+                                                .page = page, .session = session.get()});
+    EXPECT_EQ(fake.requests.back().path, "/users/usr_kit");
+
+    AvatarCatalog catalog;
+    catalog.players = {{"Kit", "usr_kit"}};
+    std::map<std::string, std::string> found;
+    for (const auto& [user, avatar] : session->resolved_avatars()) found[user] = avatar;
+    EXPECT_EQ(seen_link(catalog, found, "Kit").url, site + "/home/avatar/avtr_kit-0001");
 }
 
 // --- through the application ---------------------------------------------------------------------------
