@@ -203,7 +203,7 @@ void your_avatars_card(const PageView& view, const Config& config, AvatarsBuffer
     your_avatars_header(theme, config, buffers);
     vertical_space(12);
 
-    const std::vector<SavedAvatar> shown = shown_avatars(config.avatars, buffers.search);
+    const std::vector<const SavedAvatar*> shown = shown_avatars(config.avatars, buffers.search);
     if (shown.empty()) {
         label(config.avatars.empty() ? "No avatars yet. Wear one in VRChat, or add an avatar ID below."
                                      : "No avatar matches your search.",
@@ -215,7 +215,7 @@ void your_avatars_card(const PageView& view, const Config& config, AvatarsBuffer
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const std::size_t column = i % static_cast<std::size_t>(grid.columns);
         if (column > 0) ImGui::SameLine(0, tile_gap);
-        const SavedAvatar& entry = shown[i];
+        const SavedAvatar& entry = *shown[i];
         const TileClicks clicks = avatar_card(view.ctx, grid.tile_width, entry, entry.id == worn_id);
         if (clicks.open) actions.open_url = avatar_page_url(entry.id);
         if (clicks.wear) actions.wear = WearRequest{entry.id, entry.name};
@@ -272,6 +272,10 @@ void seen_avatar_row(const PageView& view, const SeenAvatar& seen, PageActions& 
 
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float avail = ImGui::GetContentRegionAvail().x;
+    if (!ImGui::IsRectVisible(p, p + ImVec2(avail, row_height))) {  // scrolled away: only its space
+        ImGui::Dummy(ImVec2(avail, row_height));
+        return;
+    }
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + (row_height - 24) / 2));
     const Response mark = allocate_exact(ImVec2(24, 24), Sense::Hover, 0);
@@ -368,12 +372,12 @@ bool avatar_matches_query(std::string_view key, const SavedAvatar& avatar) {
     return lower_case(avatar.id).find(key) != std::string::npos;
 }
 
-std::vector<SavedAvatar> shown_avatars(const std::vector<SavedAvatar>& avatars, std::string_view search) {
+std::vector<const SavedAvatar*> shown_avatars(const std::vector<SavedAvatar>& avatars, std::string_view search) {
     const std::string key = avatar_search_key(search);
-    if (key.empty()) return avatars;
-    std::vector<SavedAvatar> shown;
+    std::vector<const SavedAvatar*> shown;
+    shown.reserve(avatars.size());
     for (const SavedAvatar& a : avatars) {
-        if (avatar_matches_query(key, a)) shown.push_back(a);
+        if (avatar_matches_query(key, a)) shown.push_back(&a);
     }
     return shown;
 }

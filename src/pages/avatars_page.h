@@ -30,7 +30,7 @@ std::string avatar_search_key(std::string_view search);
 // True for an empty key, else when the lower-cased name, or else the lower-cased id, contains it.
 bool avatar_matches_query(std::string_view key, const SavedAvatar& avatar);
 // The saved avatars the search shows, in list order.
-std::vector<SavedAvatar> shown_avatars(const std::vector<SavedAvatar>& avatars, std::string_view search);
+std::vector<const SavedAvatar*> shown_avatars(const std::vector<SavedAvatar>& avatars, std::string_view search);
 
 // Columns of the tile grid for an available width: 2 to 4, 10 apart.
 struct TileGrid {

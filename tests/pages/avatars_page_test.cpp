@@ -46,7 +46,7 @@ TEST(AvatarsDecisions, SearchTrimsLowerCasesAndTriesTheNameThenTheId) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> names;
-        for (const SavedAvatar& a : shown_avatars(saved, c.search)) names.push_back(a.name);
+        for (const SavedAvatar* a : shown_avatars(saved, c.search)) names.push_back(a->name);
         EXPECT_EQ(names, c.names) << c.search;
     }
     EXPECT_TRUE(avatar_matches_query("", SavedAvatar{}));
@@ -484,10 +484,16 @@ TEST_F(AvatarsCards, SeenCardEmptyStatesAndTheIndexButton) {
 }
 
 TEST_F(AvatarsCards, FortySwitchesShowTheNewestThirty) {
-    for (int i = 0; i < 40; ++i) scene.catalog.seen.push_back({"P" + std::to_string(i), "Avatar " + std::to_string(i)});
+    std::vector<std::string> newest;
+    for (int i = 0; i < 40; ++i) {
+        const std::string player = "P" + std::to_string(i);
+        scene.catalog.seen.push_back({player, "Avatar " + std::to_string(i)});
+        scene.catalog.players[player] = "usr_" + std::to_string(i);
+        if (i < 30) newest.push_back("usr_" + std::to_string(i));
+    }
     scene.frame();
-    EXPECT_NE(scene.text("Avatar 29", 13), nullptr);
-    EXPECT_EQ(scene.text("Avatar 30", 13), nullptr);
+    EXPECT_NE(scene.text("Avatar 0", 13), nullptr);
+    EXPECT_EQ(scene.actions.look_up_avatars, newest);  // one row each, rows scrolled away included
 }
 
 // The lookups the seen rows ask for are started after the cards; the next frame's links use them.
