@@ -115,8 +115,8 @@ TileClicks avatar_card(const UiCtx& ctx, float w, const SavedAvatar& entry, bool
     tooltip_if(tile_id, tile.hovered, theme, open_text);
 
     // The overlay stays while the pointer is anywhere on the tile, its buttons included.
-    const float h =
-        animate_bool(derived_id(tile_id, "hover"), tile.hovered || wear.hovered || remove.hovered || bar.hovered, 0.15f);
+    const bool on_tile = tile.hovered || wear.hovered || remove.hovered || bar.hovered;
+    const float h = animate_bool(derived_id(tile_id, "hover"), on_tile, 0.15f);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     fill_rect(dl, tile.rect, 14, opaque(mix(theme.surface, theme.surface_hi, 0.35f)));
     if (worn) stroke_rect_inside(dl, tile.rect, 14, 1.5f, at_alpha(theme.accent_light, 180));

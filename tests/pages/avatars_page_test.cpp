@@ -337,7 +337,9 @@ TEST_F(AvatarsCards, HoveringShowsTheOverlayTooltipsAndTheHand) {
 }
 
 TEST_F(AvatarsCards, GridRowsAndEmptyStates) {
-    for (int i = 0; i < 5; ++i) scene.config.avatars.push_back({"avtr_0000000" + std::to_string(i) + "-x", "T" + std::to_string(i)});
+    for (int i = 0; i < 5; ++i) {
+        scene.config.avatars.push_back({"avtr_0000000" + std::to_string(i) + "-x", "T" + std::to_string(i)});
+    }
     scene.frame();
     // Four columns in the wide harness window; the fifth tile starts the second row.
     const ImVec2 a = scene.tile("T0"), b = scene.tile("T1"), d = scene.tile("T3"), e = scene.tile("T4");
