@@ -42,6 +42,16 @@ LyricsView read_lyrics(Guarded<LyricsState>* record, const std::optional<MediaSn
     return view;
 }
 
+// Avatars page
+// The players' current avatars the lookups found, asked for only while the Avatars page shows them.
+std::map<std::string, std::string> players_current_avatars(VrcSession* session, Page page) {
+    std::map<std::string, std::string> found;
+    if (!session || page != Page::Avatars) return found;
+    for (auto& [user_id, avatar_id] : session->resolved_avatars()) {
+        found.emplace(std::move(user_id), std::move(avatar_id));
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -155,7 +165,8 @@ void App::update() {
                         .avatar = avatar,
                         .share = share,
                         .auth = auth,
-                        .has_socket = window_osc_.has_socket()};
+                        .has_socket = window_osc_.has_socket(),
+                        .player_avatars = players_current_avatars(workers_.session.get(), page_)};
     PageActions actions;
     right_column([&] {
         if (pages_.preview_column) pages_.preview_column(view, config, buffers_, actions);

@@ -53,4 +53,11 @@ inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
 inline constexpr char32_t x = 0xE4F6;
 
+// Avatars page
+inline constexpr char32_t arrow_square_out = 0xE5DE;
+inline constexpr char32_t plus = 0xE3D4;
+inline constexpr char32_t t_shirt = 0xE670;
+inline constexpr char32_t trash = 0xE4A6;
+inline constexpr char32_t user = 0xE4C2;
+
 }  // namespace orvane::icon

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct PageView {
     const ShareStatus& share;
     const AuthStatus& auth;
     bool has_socket = false;  // the window's own OSC socket
+
+    // Avatars page
+    // The players' current avatars as the lookups found them (fresh answers only), by user id.
+    std::map<std::string, std::string> player_avatars;
 };
 
 // Edit buffers of the pages, kept by the frame update between frames and never saved.
@@ -120,6 +125,9 @@ struct PageActions {
     std::optional<bool> set_afk;
     std::optional<bool> typing;  // the user is typing a quick message
     std::vector<ToastRequest> toasts;
+
+    // Avatars page
+    std::vector<std::string> look_up_avatars;  // user ids whose current avatar to ask VRChat for
 };
 
 // The pages, as the frame update calls them: the current page's cards in the central area, with
