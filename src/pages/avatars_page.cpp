@@ -25,7 +25,6 @@ constexpr std::size_t seen_rows_max = 30;
 constexpr float row_height = 34.0f;
 
 std::uint8_t trunc_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-Rgba opaque(Rgba c) { return Rgba{c.r, c.g, c.b, 255}; }
 
 std::string open_on_host() { return "Open on " + std::string(website_host()); }
 
@@ -130,9 +129,9 @@ TileClicks avatar_card(const UiCtx& ctx, float w, const SavedAvatar& entry, bool
     paint_centred(dl, bc, line_galley(initials(entry.name), Family::Display, 38, white_alpha(235), 1e6f));
     if (h > 0.2f) {
         fill_rect(dl, banner, 14, white_alpha(trunc_byte(14 * h)));
-        paint_badge(dl, bc.x, bc.y, 1, 1, open_text, white, false);
+        paint_badge(dl, bc.x, bc.y, Align::Centre, VAlign::Middle, open_text, white, false);
     }
-    if (worn) paint_badge(dl, x0 + 11, y0 + 11, 0, 0, "Wearing", theme.green, true);
+    if (worn) paint_badge(dl, x0 + 11, y0 + 11, Align::Left, VAlign::Top, "Wearing", theme.green, true);
 
     paint_galley(dl, ImVec2(x0 + 11, y0 + 116),
                  line_galley(tile_title(entry), Family::Bold, 13.5f, theme.text_main, w - 22));

@@ -6,6 +6,7 @@ namespace orvane::icon {
 inline constexpr char32_t arrow_clockwise = 0xE036;
 inline constexpr char32_t arrow_counter_clockwise = 0xE038;
 inline constexpr char32_t arrow_down = 0xE03E;
+inline constexpr char32_t arrow_square_out = 0xE5DE;
 inline constexpr char32_t broadcast = 0xE0F2;
 inline constexpr char32_t chat_circle_text = 0xE16E;
 inline constexpr char32_t check = 0xE182;
@@ -43,21 +44,16 @@ inline constexpr char32_t sparkle = 0xE6A2;
 inline constexpr char32_t squares_four = 0xE464;
 inline constexpr char32_t stop = 0xE46C;
 inline constexpr char32_t stop_circle = 0xE46E;
+inline constexpr char32_t t_shirt = 0xE670;
 inline constexpr char32_t text_aa = 0xE6EE;
 inline constexpr char32_t text_t = 0xE48A;
 inline constexpr char32_t timer = 0xE492;
 inline constexpr char32_t trash = 0xE4A6;
+inline constexpr char32_t user = 0xE4C2;
 inline constexpr char32_t user_circle = 0xE4C4;
 inline constexpr char32_t users = 0xE4D6;
 inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
 inline constexpr char32_t x = 0xE4F6;
-
-// Avatars page
-inline constexpr char32_t arrow_square_out = 0xE5DE;
-inline constexpr char32_t plus = 0xE3D4;
-inline constexpr char32_t t_shirt = 0xE670;
-inline constexpr char32_t trash = 0xE4A6;
-inline constexpr char32_t user = 0xE4C2;
 
 }  // namespace orvane::icon

@@ -51,7 +51,7 @@ struct PageView {
 
     // Avatars page
     // The players' current avatars as the lookups found them (fresh answers only), by user id.
-    std::map<std::string, std::string> player_avatars;
+    std::map<std::string, std::string> player_avatars = {};
 };
 
 // Edit buffers of the pages, kept by the frame update between frames and never saved.
