@@ -150,12 +150,16 @@ constexpr const char* account_note =
 void sign_in_form(const Theme& theme, bool can_submit, LoginBuffers& login, PageActions& actions) {
     // Room for any usual password, so typing does not leave copies behind in freed memory.
     if (login.password.capacity() < 128) login.password.reserve(128);
+    // The 28 high edits centred beside the 34 high button.
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(top + ImVec2(0, 3));
     text_edit("##vrc-name", 210, login.name, "VRChat name or email");
     ImGui::SameLine();
     text_edit("##vrc-password", 210, login.password, "Password",
               ImGuiInputTextFlags_Password | ImGuiInputTextFlags_NoUndoRedo);
     const ImGuiID password_edit = ImGui::GetItemID();
     ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top.y));
     ImGui::BeginDisabled(!can_submit);
     const bool clicked = pill_button(theme, false, glyph_text(icon::sign_in), "Sign in", NAN).clicked;
     ImGui::EndDisabled();
@@ -167,14 +171,15 @@ void sign_in_form(const Theme& theme, bool can_submit, LoginBuffers& login, Page
 
 void two_factor_form(const Theme& theme, bool can_submit, LoginBuffers& login, PageActions& actions) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(top + ImVec2(0, 3));
     text_edit("##vrc-code", 110, login.code, "123456");
     ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top.y - 2));
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top.y));
     ImGui::BeginDisabled(!can_submit);
     const bool clicked = pill_button(theme, false, glyph_text(icon::shield_check), "Verify code", NAN).clicked;
     ImGui::EndDisabled();
     ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top.y + 8));
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top.y + 9));
     label("From your authenticator app", 12, theme.text_faint);
     if (clicked) {
         actions.submit_code = login.code;
