@@ -7,7 +7,6 @@
 #include <misc/cpp/imgui_stdlib.h>
 #include <sodium.h>
 
-#include "base/text.h"
 #include "shell/icons.h"
 #include "shell/layout.h"
 #include "shell/motion.h"
