@@ -19,6 +19,16 @@ struct ComposeState {
     Instant session_start{};
 };
 
+// Settings page
+// The chatbox address as the sender last looked it up, so the window can send without asking DNS.
+struct AddressLookup {
+    std::string target;      // "host:port" as looked up
+    std::uint32_t ipv4 = 0;  // the address in network byte order, when there is no error
+    std::uint16_t port = 0;
+    std::string error;       // why the lookup failed
+    bool operator==(const AddressLookup&) const = default;
+};
+
 struct Shared {
     Config config;
     std::string status_text = "Stopped";
@@ -31,6 +41,8 @@ struct Shared {
     bool send_now = false;
     bool typing = false;
     ListenState listening = ListenState::CannotCheck;
+    // Settings page
+    std::optional<AddressLookup> address_lookup;  // written by the sender
 };
 
 using SharedRecord = Guarded<Shared>;

@@ -138,10 +138,19 @@ void decode_osc(std::span<const std::uint8_t> bytes, std::vector<OscMessage>& ou
     }
 }
 
-Status send_chatbox_input(const UdpSocket& socket, std::string_view target, std::string_view text, bool notify) {
+namespace {
+std::vector<std::uint8_t> chatbox_input(std::string_view text, bool notify) {
     const OscArg args[] = {OscArg::str(text), OscArg::boolean(true), OscArg::boolean(notify)};
-    const auto bytes = encode_osc("/chatbox/input", args);
-    return socket.send_to(target, bytes);
+    return encode_osc("/chatbox/input", args);
+}
+}  // namespace
+
+Status send_chatbox_input(const UdpSocket& socket, std::string_view target, std::string_view text, bool notify) {
+    return socket.send_to(target, chatbox_input(text, notify));
+}
+
+Status send_chatbox_input(const UdpSocket& socket, const sockaddr_in& target, std::string_view text, bool notify) {
+    return socket.send_to(target, chatbox_input(text, notify));
 }
 
 }  // namespace orvane

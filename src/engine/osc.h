@@ -12,6 +12,8 @@
 
 #include "base/result.h"
 
+struct sockaddr_in;
+
 namespace orvane {
 
 class UdpSocket;
@@ -55,5 +57,7 @@ void decode_osc(std::span<const std::uint8_t> datagram, std::vector<OscMessage>&
 // Sends "/chatbox/input" with the text, "show at once" and the notification-sound flag (",sTT" or
 // ",sTF") as one datagram to `target` ("host:port", looked up on every call).
 Status send_chatbox_input(const UdpSocket& socket, std::string_view target, std::string_view text, bool notify);
+// The same to an address already looked up.
+Status send_chatbox_input(const UdpSocket& socket, const sockaddr_in& target, std::string_view text, bool notify);
 
 }  // namespace orvane

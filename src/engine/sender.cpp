@@ -1,5 +1,7 @@
 #include "engine/sender.h"
 
+#include <arpa/inet.h>
+
 #include <ctime>
 
 #include "engine/composer.h"
@@ -13,9 +15,10 @@ namespace orvane {
 namespace {
 
 
-void send_typing(const UdpSocket& socket, const std::string& target, bool typing) {
+void send_typing(const UdpSocket& socket, const Result<sockaddr_in>& target, bool typing) {
+    if (!target) return;  // the indicator's errors are ignored
     const OscArg arg[] = {OscArg::boolean(typing)};
-    (void)socket.send_to(target, encode_osc("/chatbox/typing", arg));  // the indicator's errors are ignored
+    (void)socket.send_to(*target, encode_osc("/chatbox/typing", arg));
 }
 
 }  // namespace
@@ -33,6 +36,30 @@ std::string send_target(std::string_view ip, std::uint16_t port) {
     target += ':';
     target += std::to_string(port);
     return target;
+}
+
+AddressLookup address_lookup_of(std::string_view target,
+                                const std::function<Result<sockaddr_in>(std::string_view)>& look_up) {
+    AddressLookup out;
+    out.target = std::string(target);
+    auto direct = resolve_ipv4_without_dns(target);
+    const Result<sockaddr_in> found = direct ? std::move(*direct) : look_up(target);
+    if (found) {
+        out.ipv4 = found->sin_addr.s_addr;
+        out.port = ntohs(found->sin_port);
+    } else {
+        out.error = found.error();
+    }
+    return out;
+}
+
+Result<sockaddr_in> address_of(const AddressLookup& lookup) {
+    if (!lookup.error.empty()) return make_error(lookup.error);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = lookup.ipv4;
+    addr.sin_port = htons(lookup.port);
+    return addr;
 }
 
 std::string sent_status(WallTime when) {
@@ -64,13 +91,16 @@ void ChatboxSender::cycle() {
         probed = probe_listening(ip, port, udp_table_);
     }
 
+    // So is the address: a host name may take DNS a while.
+    const Result<sockaddr_in> target = target_address(send_target(ip, port));
+
     auto shared = records_.shared->lock();  // held to the end of the cycle
     if (probed) {
         shared->listening = *probed;
         last_probe_ = probe_at;
     }
+    if (shared->address_lookup != lookup_) shared->address_lookup = lookup_;
     const Config& config = shared->config;
-    const std::string target = send_target(config.ip, config.port);
 
     if (shared->sending) {
         const bool typing = shared->typing && config.typing_indicator;
@@ -96,7 +126,7 @@ void ChatboxSender::cycle() {
     } else {
         if (was_sending_) {
             // Clear the bubble (shown at once, no sound) and the typing indicator, once.
-            (void)send_chatbox_input(socket_, target, "", false);
+            if (target) (void)send_chatbox_input(socket_, *target, "", false);
             send_typing(socket_, target, false);
             typing_sent_ = false;
         }
@@ -105,14 +135,26 @@ void ChatboxSender::cycle() {
     was_sending_ = shared->sending;
 }
 
-void ChatboxSender::send_chatbox(Shared& shared, const std::string& target, std::optional<MediaSnapshot> media,
+Result<sockaddr_in> ChatboxSender::target_address(const std::string& target) {
+    const Instant now = clock_.now();
+    const bool stale = !lookup_ || lookup_->target != target ||
+                       now - lookup_at_ >= (lookup_->error.empty() ? address_lookup_fresh : address_lookup_retry);
+    if (stale) {
+        lookup_ = address_lookup_of(target);
+        lookup_at_ = now;
+    }
+    return address_of(*lookup_);
+}
+
+void ChatboxSender::send_chatbox(Shared& shared, const Result<sockaddr_in>& target, std::optional<MediaSnapshot> media,
                                  const std::optional<CurrentLyricLine>& lyric) {
     const Config& config = shared.config;
     shared.compose_state.sends += 1;
     const ComposeInputs inputs =
         make_compose_inputs(shared, std::move(media), lyric, records_.stats->snapshot(), clock_.now());
     const std::string text = compose_chatbox(config, shared.compose_state, inputs, clock_);
-    const Status sent = send_chatbox_input(socket_, target, text, config.notify_sound);
+    const Status sent =
+        target ? send_chatbox_input(socket_, *target, text, config.notify_sound) : Status(make_error(target.error()));
 
     if (!sent) {
         shared.status_text = "Send failed: " + sent.error();

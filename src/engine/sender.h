@@ -4,6 +4,7 @@
 // bubble when sending stops, probes whether anything listens on the target port, and words the
 // outcome as the status text.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,18 @@ ListenState probe_listening(std::string_view ip, std::uint16_t port, const std::
 // The trimmed `ip`, ":" and the port.
 std::string send_target(std::string_view ip, std::uint16_t port);
 
+// A looked-up address is used again for a minute, a failed lookup tried again after 5 s.
+inline constexpr Duration address_lookup_fresh = std::chrono::seconds(60);
+inline constexpr Duration address_lookup_retry = std::chrono::seconds(5);
+
+// The address of `target` as a record the window can read: a number or "localhost" directly, a
+// name through `look_up` (which may wait on DNS).
+AddressLookup address_lookup_of(std::string_view target,
+                                const std::function<Result<sockaddr_in>(std::string_view)>& look_up = resolve_ipv4);
+
+// The socket address of a lookup, or its error.
+Result<sockaddr_in> address_of(const AddressLookup& lookup);
+
 // "Sent · " and the local time as HH:MM:SS.
 std::string sent_status(WallTime when);
 
@@ -55,7 +68,9 @@ public:
     void cycle();
 
 private:
-    void send_chatbox(Shared& shared, const std::string& target, std::optional<MediaSnapshot> media,
+    // The chatbox address, looked up again only when it changed or its lookup went stale.
+    Result<sockaddr_in> target_address(const std::string& target);
+    void send_chatbox(Shared& shared, const Result<sockaddr_in>& target, std::optional<MediaSnapshot> media,
                       const std::optional<CurrentLyricLine>& lyric);
 
     SenderRecords records_;
@@ -67,6 +82,8 @@ private:
     bool typing_sent_ = false;
     std::optional<std::size_t> lyric_at_last_send_;
     bool was_sending_ = false;
+    std::optional<AddressLookup> lookup_;
+    Instant lookup_at_{};
 };
 
 // Binds the socket and runs cycles every 100 ms for ever. A socket that cannot be bound sets the status

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/config.h"
+#include "base/shared.h"
 #include "base/result.h"
 #include "engine/avatar_osc.h"
 #include "platform/udp_socket.h"
@@ -17,6 +18,10 @@ namespace orvane {
 inline constexpr float eye_height_min = 0.01f;
 inline constexpr float eye_height_max = 100.0f;
 inline constexpr Duration eye_height_pace = std::chrono::milliseconds(100);
+
+// Where the window's datagrams go: the address itself when it is a number or "localhost", else what
+// the sender last looked up for it. The window never waits on DNS.
+Result<sockaddr_in> window_send_target(const Shared& shared);
 
 class WindowOsc {
 public:
@@ -32,7 +37,7 @@ public:
     AvatarOsc avatar_snapshot() const;
 
     // "/avatar/change" with the id. Fails without a socket or when the send fails.
-    Status wear_avatar(const Config& config, const std::string& id);
+    Status wear_avatar(const Shared& shared, const std::string& id);
 
     // The height in the settings goes out with the next flush that the pace allows.
     void queue_eye_height() { eye_height_pending_ = true; }
@@ -40,10 +45,10 @@ public:
     std::optional<Instant> eye_height_sent_at() const { return eye_height_sent_at_; }
     // Sends a queued height (clamped to 0.01..100) unless the last one went out under 100 ms ago.
     // Without a socket the height is dropped as if sent.
-    void flush_eye_height(const Config& config, Instant now);
+    void flush_eye_height(const Shared& shared, Instant now);
 
     // The test text from a socket of its own, so a broken window socket cannot hide a working link.
-    Status send_test_message(const Config& config) const;
+    Status send_test_message(const Shared& shared) const;
 
     // Drops the window's socket, as when it could not be bound.
     void drop_socket() { socket_.reset(); }

@@ -1,5 +1,8 @@
 #pragma once
 // The Settings page: connection, VRChat account, public avatar search, accent colour and about.
+#include <string>
+#include <string_view>
+
 #include "pages/card_column.h"
 #include "shell/page_frame.h"
 
@@ -7,5 +10,40 @@ namespace orvane {
 
 void settings_page(const PageView& view, Config& config, LoginBuffers& login, PageActions& actions,
                    CardColumn& cards);
+
+// --- decisions the cards draw from ------------------------------------------------------------------
+
+struct ColouredText {
+    std::string text;
+    Rgba colour;
+    bool operator==(const ColouredText&) const = default;
+};
+
+// The account card's state line under the forms.
+ColouredText account_state_line(const Theme& theme, const AuthStatus& status);
+
+// What the account card shows for a sign-in state.
+struct AccountForm {
+    bool signed_in = false;   // the name and "Sign out" instead of the forms
+    bool code_row = false;    // VRChat wants the authenticator code
+    bool can_submit = true;   // "Sign in" and "Verify code" react (not while a request runs)
+    bool operator==(const AccountForm&) const = default;
+};
+AccountForm account_form(const AuthStatus& status);
+
+// The colour of the sharing status by how the text begins.
+Rgba share_status_colour(const Theme& theme, std::string_view status);
+
+// The page "Open search" opens for the index address: its site, only for an http:// or https://
+// address; empty when there is no button.
+std::string open_search_address(std::string_view index_url);
+
+// The port and the interval as the Connection card allows them: port 1..65535, interval 1.5..10 s in
+// steps of 0.5 s. A changed value is saved with the frame.
+void clamp_connection_settings(Config& config);
+
+// The About card's version line and lyrics credit.
+std::string about_version_line();
+std::string lyrics_credit();
 
 }  // namespace orvane

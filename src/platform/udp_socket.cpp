@@ -13,18 +13,51 @@
 namespace orvane {
 
 namespace {
-Error errno_error(const char* what) { return make_error(std::string(what) + ": " + std::strerror(errno)); }
-}  // namespace
 
-Result<sockaddr_in> resolve_ipv4(std::string_view target) {
+Error errno_error(const char* what) { return make_error(std::string(what) + ": " + std::strerror(errno)); }
+
+struct HostPort {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+Result<HostPort> split_target(std::string_view target) {
     const auto colon = target.rfind(':');
     if (colon == std::string_view::npos) return make_error("invalid socket address: " + std::string(target));
-    const std::string host(target.substr(0, colon));
     const std::string_view port_text = target.substr(colon + 1);
     unsigned port = 0;
     const auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
     if (port_text.empty() || ec != std::errc{} || end != port_text.data() + port_text.size() || port > 65535)
         return make_error("invalid port value: " + std::string(port_text));
+    return HostPort{std::string(target.substr(0, colon)), static_cast<std::uint16_t>(port)};
+}
+
+}  // namespace
+
+std::optional<Result<sockaddr_in>> resolve_ipv4_without_dns(std::string_view target) {
+    const auto split = split_target(target);
+    if (!split) return Result<sockaddr_in>(make_error(split.error()));
+    const std::string& host = split->host;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(split->port);
+    if (host == "localhost") {
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return Result<sockaddr_in>(addr);
+    }
+    // inet_aton takes the same numeric forms as the lookup would ("127.1" too).
+    if (::inet_aton(host.c_str(), &addr.sin_addr) != 0) return Result<sockaddr_in>(addr);
+    if (host.empty()) return Result<sockaddr_in>(make_error("no address to send to"));
+    if (host.find_first_not_of("0123456789.") == std::string::npos)
+        return Result<sockaddr_in>(make_error("not an IPv4 address: \"" + host + "\""));
+    return std::nullopt;
+}
+
+Result<sockaddr_in> resolve_ipv4(std::string_view target) {
+    const auto split = split_target(target);
+    if (!split) return make_error(split.error());
+    const std::string& host = split->host;
+    const unsigned port = split->port;
 
     addrinfo hints{};
     hints.ai_family = AF_INET;

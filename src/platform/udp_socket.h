@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace orvane {
 
 // The first IPv4 address that the lookup of "host:port" yields. The port is decimal, 0 to 65535.
 Result<sockaddr_in> resolve_ipv4(std::string_view target);
+
+// "host:port" without asking DNS: an IPv4 address in numbers, or "localhost" as 127.0.0.1. None
+// when the host is a name that only a lookup can answer. A text that can be no address at all (no
+// port or a bad one, an empty host, numbers and dots that make no IPv4 address) is an error.
+std::optional<Result<sockaddr_in>> resolve_ipv4_without_dns(std::string_view target);
 
 class UdpSocket {
 public:

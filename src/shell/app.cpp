@@ -192,7 +192,7 @@ void App::update() {
     // Notices above everything.
     paint_toasts_layer(now);
 
-    window_osc_.flush_eye_height(config, clock_->now());
+    window_osc_.flush_eye_height(*shared, clock_->now());
 
     if (page != page_) {
         page_ = page;

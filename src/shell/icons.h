@@ -56,4 +56,11 @@ inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
 inline constexpr char32_t x = 0xE4F6;
 
+// Settings page
+inline constexpr char32_t arrow_square_out = 0xE5DE;
+inline constexpr char32_t check = 0xE182;
+inline constexpr char32_t shield_check = 0xE40C;
+inline constexpr char32_t sign_in = 0xE428;
+inline constexpr char32_t sign_out = 0xE42A;
+
 }  // namespace orvane::icon

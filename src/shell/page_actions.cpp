@@ -13,14 +13,9 @@ namespace {
 
 constexpr const char* no_socket_text = "Could not open a network socket";
 
-void wipe(std::string& secret) {
-    if (!secret.empty()) sodium_memzero(secret.data(), secret.size());
-    secret.clear();
-}
-
 void wear(const WearRequest& request, const PageEffects& fx) {
     const std::string shown = is_blank(request.name) ? short_avatar_id(request.id) : request.name;
-    const Status sent = fx.osc.wear_avatar(fx.shared.config, request.id);
+    const Status sent = fx.osc.wear_avatar(fx.shared, request.id);
     if (!sent) {
         push_toast(fx.toasts, fx.gui_now, icon::warning, no_socket_text, fx.theme.red);
     } else if (fx.shared.listening != ListenState::NotListening) {
@@ -32,6 +27,11 @@ void wear(const WearRequest& request, const PageEffects& fx) {
 }
 
 }  // namespace
+
+void wipe_secret(std::string& secret) {
+    if (!secret.empty()) sodium_memzero(secret.data(), secret.size());
+    secret.clear();
+}
 
 void post_quick_message(Shared& shared, std::string_view text, Instant now) {
     shared.quick_message = std::string(trim(text));
@@ -54,7 +54,7 @@ void carry_out_page_actions(PageActions& actions, const PageEffects& fx) {
     }
     if (actions.retry_lyrics && fx.lyrics) fx.lyrics->lock()->retry = true;
     if (actions.send_test_message) {
-        const Status sent = fx.osc.send_test_message(shared.config);
+        const Status sent = fx.osc.send_test_message(shared);
         if (!sent) {
             push_toast(fx.toasts, fx.gui_now, icon::warning, "Failed: " + sent.error(), fx.theme.red);
         } else if (shared.listening == ListenState::NotListening) {
@@ -65,7 +65,7 @@ void carry_out_page_actions(PageActions& actions, const PageEffects& fx) {
     }
     if (actions.sign_in) {
         if (fx.session) fx.session->sign_in(actions.sign_in->name, std::move(actions.sign_in->password));
-        wipe(actions.sign_in->password);
+        wipe_secret(actions.sign_in->password);
     }
     if (actions.submit_code && fx.session) fx.session->submit_code(*actions.submit_code);
     if (actions.sign_out && fx.session) fx.session->sign_out();

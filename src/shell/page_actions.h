@@ -3,6 +3,7 @@
 // sends OSC, opens web pages, signs in and out, commands the player, changes the runtime fields of
 // the shared record and pushes the pages' toasts.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,5 +37,9 @@ void post_quick_message(Shared& shared, std::string_view text, Instant now);
 
 // Carries the actions out in the order of their fields. The sign-in's password is wiped afterwards.
 void carry_out_page_actions(PageActions& actions, const PageEffects& fx);
+
+// Settings page
+// Zeroes the text's bytes and empties it (a password once it was handed on).
+void wipe_secret(std::string& secret);
 
 }  // namespace orvane

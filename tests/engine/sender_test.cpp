@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <thread>
 
 #include "engine/sender.h"
@@ -247,6 +249,25 @@ TEST(Sender, StatusTexts) {
         EXPECT_FALSE(shared->send_now) << c.name;
         EXPECT_EQ(!rig.received().empty(), c.arrives) << c.name;
     }
+}
+
+TEST(Sender, PublishesItsAddressLookupForTheWindow) {
+    Rig rig;
+    const std::string port = std::to_string(rig.vrchat.local_port());
+    rig.shared()->config.ip = "localhost";
+    rig.cycles(1);
+    const auto first = rig.shared()->address_lookup;
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->target, "localhost:" + port);
+    EXPECT_EQ(first->ipv4, htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(first->error, "");
+    // A changed address is looked up at the next cycle; a failed one keeps its reason.
+    rig.shared()->config.ip = "::1";
+    rig.cycles(1);
+    const auto second = rig.shared()->address_lookup;
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->target, "::1:" + port);
+    EXPECT_NE(second->error, "");
 }
 
 TEST(Sender, FailedSendsArePacedLikeOthers) {

@@ -8,15 +8,13 @@
 namespace orvane {
 namespace {
 
-TEST(TestMessage, SendsTheTextWithTheSoundFlagToTheTrimmedAddress) {
+TEST(TestMessage, SendsTheTextWithTheSoundFlag) {
     auto peer = UdpSocket::bind("127.0.0.1:0");
     ASSERT_TRUE(peer);
     for (bool notify : {false, true}) {
-        Config config;
-        config.ip = "\u00A0 127.0.0.1\t";
-        config.port = peer->local_port();
-        config.notify_sound = notify;
-        ASSERT_TRUE(send_test_message(config));
+        const auto target = resolve_ipv4_without_dns("127.0.0.1:" + std::to_string(peer->local_port()));
+        ASSERT_TRUE(target && *target);
+        ASSERT_TRUE(send_test_message(**target, notify));
         std::uint8_t buffer[512];
         auto got = peer->receive(buffer, false);
         ASSERT_TRUE(got) << got.error();
@@ -24,14 +22,6 @@ TEST(TestMessage, SendsTheTextWithTheSoundFlagToTheTrimmedAddress) {
                                                             OscArg::boolean(true), OscArg::boolean(notify)});
         EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + *got), expected);
     }
-}
-
-TEST(TestMessage, AnAddressThatDoesNotResolveIsTheError) {
-    Config config;
-    config.ip = "no-such-host.invalid";
-    const Status sent = send_test_message(config);
-    ASSERT_FALSE(sent);
-    EXPECT_NE(sent.error().find("no-such-host.invalid"), std::string::npos) << sent.error();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "pages/home_page.h"
 #include "pages/modules_page.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,22 +27,45 @@ const Theme theme = make_theme(accent_color(Accent::Blue));
 
 class Router : public AppFixture {};
 
+// The vertical extents of the card frames filled in this colour in the central area, top to bottom.
+// A frame's fill has vertices only along its rounded corners (and half a pixel inside for the
+// anti-aliased edge): a top and a bottom group for each card.
+std::vector<std::pair<float, float>> card_extents(ImU32 colour) {
+    std::vector<float> ys;
+    for (ImDrawList* list : ImGui::GetDrawData()->CmdLists) {
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            if (v.col == colour && v.pos.x > 236 && v.pos.x < 976) ys.push_back(v.pos.y);
+        }
+    }
+    std::sort(ys.begin(), ys.end());
+    std::vector<std::pair<float, float>> corners;
+    for (float y : ys) {
+        if (corners.empty() || y > corners.back().second + 10) {
+            corners.emplace_back(y, y);
+        } else {
+            corners.back().second = y;
+        }
+    }
+    std::vector<std::pair<float, float>> out;
+    for (std::size_t i = 0; i + 1 < corners.size(); i += 2) out.emplace_back(corners[i].first - 0.5f, corners[i + 1].second + 0.5f);
+    return out;
+}
+
 TEST_F(Router, CardsStack14ApartWith24AfterTheLast) {
     start("settings");
     run(0.8);
-    const DrawnText* a = text("Connection", 15);
-    const DrawnText* b = text("VRChat account", 15);
-    const DrawnText* c = text("Public avatar search", 15);
-    ASSERT_TRUE(a && b && c);
-    // Each card: 18 + a 36 high header + 18, then 14 to the next.
-    EXPECT_EQ(b->pos.y - a->pos.y, 86.0f);
-    EXPECT_EQ(c->pos.y - b->pos.y, 86.0f);
+    const auto cards = card_extents(to_imgui(app->theme().card));
+    ASSERT_EQ(cards.size(), 5u);
+    for (std::size_t i = 1; i < cards.size(); ++i) EXPECT_NEAR(cards[i].first - cards[i - 1].second, 14.0f, 0.01f) << i;
     const ImGuiWindow* scroll = nullptr;
     for (ImGuiWindow* w : GImGui->Windows) {
         if (std::string_view(w->Name).find("/mainSettings") != std::string_view::npos) scroll = w;
     }
     ASSERT_NE(scroll, nullptr);
-    EXPECT_EQ(scroll->ContentSize.y, 5 * 72 + 4 * 14 + 24);
+    // The first card starts at the top of the scrolled content; 24 follow the last.
+    float heights = 0;
+    for (const auto& [top, bottom] : cards) heights += bottom - top;
+    EXPECT_NEAR(scroll->ContentSize.y, heights + 4 * 14 + 24, 0.01f);
 }
 
 // Vertices of this colour in the central area (the preview column's cards have the same fill).

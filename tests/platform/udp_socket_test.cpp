@@ -40,6 +40,42 @@ TEST(UdpSocket, ResolvesHostAndPortForIPv4Only) {
     }
 }
 
+TEST(UdpSocket, NumbersAndLocalhostWithoutDns) {
+    struct Case {
+        std::string target;
+        enum { Address, Error, NeedsDns } outcome;
+        std::string address;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1:9000", Case::Address, "127.0.0.1"},
+        {"localhost:9000", Case::Address, "127.0.0.1"},
+        {"192.168.1.20:9000", Case::Address, "192.168.1.20"},
+        {"127.1:9000", Case::Address, "127.0.0.1"},  // the short form the lookup takes too
+        {"999.1.2.3:9000", Case::Error, ""},
+        {"1.2.3.4.5:9000", Case::Error, ""},
+        {":9000", Case::Error, ""},
+        {"127.0.0.1:99999", Case::Error, ""},
+        {"127.0.0.1", Case::Error, ""},
+        {"quest.local:9000", Case::NeedsDns, ""},
+        {"LOCALHOST:9000", Case::NeedsDns, ""},
+        {"no-such-host.invalid:9000", Case::NeedsDns, ""},
+    };
+    for (const auto& c : cases) {
+        const auto got = resolve_ipv4_without_dns(c.target);
+        if (c.outcome == Case::NeedsDns) {
+            EXPECT_FALSE(got.has_value()) << c.target;
+            continue;
+        }
+        ASSERT_TRUE(got.has_value()) << c.target;
+        ASSERT_EQ(got->ok(), c.outcome == Case::Address) << c.target;
+        if (!got->ok()) continue;
+        char text[INET_ADDRSTRLEN];
+        inet_ntop(AF_INET, &(*got)->sin_addr, text, sizeof text);
+        EXPECT_EQ(text, c.address) << c.target;
+        EXPECT_EQ(ntohs((*got)->sin_port), 9000) << c.target;
+    }
+}
+
 TEST(UdpSocket, LookupErrorsAreReported) {
     auto socket = UdpSocket::bind("0.0.0.0:0");
     ASSERT_TRUE(socket.ok());
