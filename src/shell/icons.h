@@ -37,6 +37,9 @@ inline constexpr char32_t play = 0xE3D0;
 inline constexpr char32_t plugs_connected = 0xEB5A;
 inline constexpr char32_t plus = 0xE3D4;
 inline constexpr char32_t plus_circle = 0xE3D6;
+inline constexpr char32_t shield_check = 0xE40C;
+inline constexpr char32_t sign_in = 0xE428;
+inline constexpr char32_t sign_out = 0xE42A;
 inline constexpr char32_t skip_back = 0xE5A4;
 inline constexpr char32_t skip_forward = 0xE5A6;
 inline constexpr char32_t sliders_horizontal = 0xE434;
@@ -55,12 +58,5 @@ inline constexpr char32_t users = 0xE4D6;
 inline constexpr char32_t virtual_reality = 0xE7B8;
 inline constexpr char32_t warning = 0xE4E0;
 inline constexpr char32_t x = 0xE4F6;
-
-// Settings page
-inline constexpr char32_t arrow_square_out = 0xE5DE;
-inline constexpr char32_t check = 0xE182;
-inline constexpr char32_t shield_check = 0xE40C;
-inline constexpr char32_t sign_in = 0xE428;
-inline constexpr char32_t sign_out = 0xE42A;
 
 }  // namespace orvane::icon
