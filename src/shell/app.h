@@ -19,6 +19,7 @@
 #include "shell/painters.h"
 #include "shell/palette.h"
 #include "shell/startup.h"
+#include "platform/secret_key.h"
 #include "shell/album_art.h"
 #include "shell/toasts.h"
 #include "shell/ui_ctx.h"
@@ -35,6 +36,13 @@ struct CreationContext {
     std::optional<std::filesystem::path> settings_path;  // the user's settings file when empty
     // Whether the window has input focus; by default the native window's state (none: unfocused).
     std::function<bool()> focused;
+    // What start-up connects to. Left as they are, the desktop's own: the Secret Service for the
+    // cookie key, the workers' links (see WorkerLinks), VRChat's OSC output port, and a window socket
+    // on any local address.
+    std::shared_ptr<SecretKeyStore> key_store;
+    WorkerLinks links;
+    std::uint16_t listen_port = osc_listen_port;  // 0: a port the system picks
+    std::string window_socket_address = "0.0.0.0:0";
 };
 
 // The eye height sent to VRChat is kept within 1 cm and 100 m, and sent at most every 100 ms.

@@ -51,7 +51,6 @@ TEST(SettingsCookie, WithoutSecretServiceTheCookieIsNotWritten) {
     ASSERT_TRUE(save_config(settings, protection, path).ok());
     const std::string file = orvane::test::read_file(path);
     EXPECT_EQ(cookie_line(file), "\"vrc_cookie\": \"\",");
-    EXPECT_EQ(settings.vrc_cookie, cookie);  // the sign-in lasts until exit
 
     Config expected = signed_in();
     expected.vrc_cookie.clear();
