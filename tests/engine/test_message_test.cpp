@@ -28,10 +28,10 @@ TEST(TestMessage, SendsTheTextWithTheSoundFlagToTheTrimmedAddress) {
 
 TEST(TestMessage, AnAddressThatDoesNotResolveIsTheError) {
     Config config;
-    config.ip = "no-such-host.invalid";
+    config.ip = "no..such.host";  // not a host name: refused before any lookup
     const Status sent = send_test_message(config);
     ASSERT_FALSE(sent);
-    EXPECT_NE(sent.error().find("no-such-host.invalid"), std::string::npos) << sent.error();
+    EXPECT_NE(sent.error().find("no..such.host"), std::string::npos) << sent.error();
 }
 
 }  // namespace

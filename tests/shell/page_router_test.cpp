@@ -169,7 +169,7 @@ TEST(AvatarActions, WearSendsTheAvatarAndSaysHowItWent) {
         {"xyz", "", here, ListenState::Listening, true, "Now wearing avtr_xyz", theme.green, 0xE184, true},
         {"avtr_2", "Cat", here, ListenState::NotListening, true, "Sent, but VRChat isn't listening. Turn on OSC.",
          theme.amber, 0xE4E0, true},
-        {"avtr_3", "Owl", "no-such-host.invalid", ListenState::Listening, true, "Could not open a network socket",
+        {"avtr_3", "Owl", "no..such.host", ListenState::Listening, true, "Could not open a network socket",
          theme.red, 0xE4E0, false},
         {"avtr_4", "Bat", here, ListenState::Listening, false, "Could not open a network socket", theme.red, 0xE4E0,
          false},
