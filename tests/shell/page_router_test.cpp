@@ -144,7 +144,7 @@ TEST_F(Router, PagesEnterBySlidingUpAndFadingIn) {
     const float first_y = chatbox->pos.y;
     EXPECT_EQ(central_vertices(to_imgui(app->theme().card)), 0);
     run(0.6);
-    EXPECT_NEAR(first_y - text("Your chatbox", 15)->pos.y, 26.0f, 1.5f);
+    EXPECT_NEAR(first_y - gui.drawn("Your chatbox", 15).pos.y, 26.0f, 1.5f);
     EXPECT_GT(central_vertices(to_imgui(app->theme().card)), 0);
 }
 

@@ -10,6 +10,7 @@
 
 #include "shell/fonts.h"
 #include "shell/motion.h"
+#include "support/config_print.h"
 #include "support/gui/app_fixture.h"
 #include "support/gui/gui_harness.h"
 
@@ -77,7 +78,7 @@ TEST_F(AppStart, BuildsEverythingInOrder) {
         auto shared = app.shared()->lock();
         EXPECT_EQ(shared->status_text, "Stopped");  // the sender is stopped (it may have probed already)
         EXPECT_FALSE(shared->sending);
-        EXPECT_EQ(shared->config, config_defaults());
+        EXPECT_THAT(shared->config, test::SameConfig(config_defaults()));
     }
     EXPECT_TRUE(app.has_socket());
     EXPECT_EQ(app.glow_texture().name(), "glow");

@@ -118,13 +118,8 @@ protected:
         gui.release();
         frame();
     }
-    // The first text drawn with exactly these words and this size.
-    const DrawnText* text(const std::string& words, float size = 0) const {
-        for (const DrawnText& t : gui.texts()) {
-            if (t.text == words && (size == 0 || t.size == size)) return &t;
-        }
-        return nullptr;
-    }
+    // The first text drawn with exactly these words and this size (0: any); null when there is none.
+    const DrawnText* text(const std::string& words, float size = 0) const { return gui.find_text(words, size); }
     bool drew(const std::string& words) const { return gui.find_text(words) != nullptr; }
 
     bool focused = false;  // the window's input focus as the App sees it
