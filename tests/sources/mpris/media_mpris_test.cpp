@@ -62,15 +62,10 @@ private:
     std::string cover_;
 };
 
-// mpv on the given files (all three tracks by default) and options, e.g. "--pause".
+// mpv on the given files with more options (later ones win), e.g. "--pause".
 std::unique_ptr<ChildProcess> start_mpv(std::vector<std::string> files, std::vector<std::string> options = {}) {
-    std::vector<std::string> argv = {"mpv",           "--no-config",  "--no-video",
-                                     "--ao=null",     "--no-terminal", std::string("--script=") + mpris_plugin};
-    if (files.empty()) {
-        argv.push_back("--idle=yes");  // no file: the player reports Stopped
-    } else {
-        argv.insert(argv.end(), {"--idle=no", "--keep-open=yes"});
-    }
+    std::vector<std::string> argv = {"mpv",       "--no-config",     "--no-video",    "--ao=null",
+                                     "--idle=no", "--keep-open=yes", "--no-terminal", std::string("--script=") + mpris_plugin};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), files.begin(), files.end());
     return std::make_unique<ChildProcess>(argv);
@@ -96,6 +91,33 @@ std::vector<std::string> mpris_players() {
     sd_bus_message_unref(reply);
     sd_bus_flush_close_unref(bus);
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Reads the property `member` (a text) of the player, or calls the method `member` of
+// org.mpris.MediaPlayer2.Player when `method`; the property's value, or "?" on failure.
+std::string player_call(const std::string& name, const char* member, bool method = false) {
+    sd_bus* bus = nullptr;
+    std::string out = "?";
+    if (sd_bus_open_user(&bus) >= 0) {
+        const char* path = "/org/mpris/MediaPlayer2";
+        const char* iface = "org.mpris.MediaPlayer2.Player";
+        char* value = nullptr;
+        if (method) {
+            if (sd_bus_call_method(bus, name.c_str(), path, iface, member, nullptr, nullptr, "") >= 0) out.clear();
+        } else if (sd_bus_get_property_string(bus, name.c_str(), path, iface, member, nullptr, &value) >= 0 && value) {
+            out = value;
+        }
+        std::free(value);
+    }
+    sd_bus_flush_close_unref(bus);
+    return out;
+}
+
+// Each MPRIS player on the bus with its status, for failure messages.
+std::string players_on_bus() {
+    std::string out;
+    for (const auto& name : mpris_players()) out += name + " " + player_call(name, "PlaybackStatus") + "; ";
     return out;
 }
 
@@ -198,11 +220,17 @@ struct Watching {
         watcher.cycle();
         return state.snapshot().snapshot;
     }
-    bool shows(const std::string& title) {
-        return eventually([&] {
-            auto s = cycle();
-            return s && s->title == title;
-        });
+    // Whether the readings come to show `title`; a failure says what the last one showed.
+    ::testing::AssertionResult shows(const std::string& title) {
+        std::optional<MediaSnapshot> last;
+        if (eventually([&] {
+                last = cycle();
+                return last && last->title == title;
+            }))
+            return ::testing::AssertionSuccess();
+        if (!last) return ::testing::AssertionFailure() << "nothing playing, players: " << players_on_bus();
+        return ::testing::AssertionFailure() << "showing \"" << last->title << "\" "
+                                             << (last->playing ? "playing" : "paused") << ", players: " << players_on_bus();
     }
 };
 }  // namespace
@@ -406,8 +434,16 @@ TEST(MprisWatcher, SeveralRealPlayersThePlayingOneIsShown) {
     ASSERT_EQ(mpris_players()[0], "org.mpris.MediaPlayer2.mpv");
     auto playing = start_mpv({tracks.files()[1]});
     ASSERT_TRUE(wait_for_players(2)) << playing->output();
-    auto stopped = start_mpv(std::vector<std::string>{});
+    const auto two = mpris_players();
+    // The third is stopped through MPRIS once it plays (an mpv started idle may report Playing).
+    auto stopped = start_mpv({tracks.files()[2]}, {"--idle=yes"});
     ASSERT_TRUE(wait_for_players(3)) << stopped->output();
+    std::string third;
+    for (const auto& name : mpris_players())
+        if (std::find(two.begin(), two.end(), name) == two.end()) third = name;
+    ASSERT_TRUE(eventually([&] { return player_call(third, "PlaybackStatus") == "Playing"; }));
+    ASSERT_EQ(player_call(third, "Stop", true), "");
+    ASSERT_TRUE(eventually([&] { return player_call(third, "PlaybackStatus") == "Stopped"; }));
 
     Watching w;
     ASSERT_TRUE(w.shows("Song Two"));
@@ -422,5 +458,5 @@ TEST(MprisWatcher, SeveralRealPlayersThePlayingOneIsShown) {
     paused->stop();
     playing->stop();
     ASSERT_TRUE(wait_for_players(1));
-    EXPECT_TRUE(eventually([&] { return !w.cycle(); }));
+    EXPECT_TRUE(eventually([&] { return !w.cycle(); })) << players_on_bus();
 }
