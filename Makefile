@@ -1,12 +1,16 @@
-# make test   install what is missing, build, run every test (and each fuzzer briefly)
+# make test   install what is missing, build, run every test, replay the fuzz seeds, fuzz briefly
 # make run    install what is missing, build, start the program
-# make test-asan / test-tsan   the tests under AddressSanitizer+UBSan / ThreadSanitizer
+# make test-asan / test-tsan   the tests under AddressSanitizer+UBSan / ThreadSanitizer (all but
+#             the real window)
 # make bench  the benchmarks;  make fuzz  the fuzzers for longer
+# Each test has a time limit and a label (unit, peer, gui, window): `ctest -L unit` in a build
+# folder runs the quick in-process ones.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 10
 CMAKE_FLAGS ?=
 
-.PHONY: setup build test test-asan test-tsan bench fuzz fuzz-build run clean
+.PHONY: setup build check test test-asan test-tsan build-asan build-tsan check-asan check-tsan bench fuzz \
+	fuzz-build fuzz-check run clean
 
 setup:
 	@bash scripts/setup
@@ -15,20 +19,35 @@ build: setup
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build build -j$(JOBS)
 
-test: build fuzz-build
-	cd build && ctest --output-on-failure -j$(JOBS) --timeout 600
-	bash scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+# The tests of the main build alone.
+check:
+	cd build && ctest --output-on-failure -j$(JOBS)
 
-test-asan: setup
+test: build fuzz-build
+	$(MAKE) --no-print-directory check fuzz-check
+
+test-asan: build-asan
+	$(MAKE) --no-print-directory check-asan
+
+test-tsan: build-tsan
+	$(MAKE) --no-print-directory check-tsan
+
+build-asan: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j$(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j$(JOBS) --timeout 900 -E '^gui_window\.'
 
-test-tsan: setup
+build-tsan: setup
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON $(CMAKE_FLAGS)
 	cmake --build build-tsan -j$(JOBS)
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j$(JOBS) --timeout 900 -E '^gui_window\.'
+
+# Leak checking is on for everything but the real window (Mesa's drivers leak).
+check-asan:
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j$(JOBS) -LE window
+
+check-tsan:
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ctest --output-on-failure -j$(JOBS) -LE window
 
 bench: build
 	build/bench/orvane_bench --benchmark_min_time=0.2
@@ -36,6 +55,11 @@ bench: build
 fuzz-build: setup
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j$(JOBS)
+
+# Every seed (and every input that once crashed a target) replayed, then each target for FUZZ_SECONDS.
+fuzz-check:
+	cd build-fuzz && ctest --output-on-failure -j$(JOBS)
+	bash scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 run: build
 	build/orvane-chatbox

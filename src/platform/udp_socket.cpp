@@ -9,10 +9,32 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
 namespace {
+// Whether `host` could be an IPv4 address or a host name: dot-separated labels of letters, digits,
+// hyphens or underscores, a final dot allowed. Anything else (blanks, brackets, an IPv6 address, an
+// empty label) is refused before the resolver is asked, so a mistyped address fails at once instead
+// of going out to a DNS server. (Labels too long for DNS the C library refuses by itself.)
+bool could_be_host_name(std::string_view host) {
+    if (host.ends_with('.')) host.remove_suffix(1);
+    if (host.empty()) return false;
+    std::size_t label = 0;
+    for (const char c : host) {
+        if (c == '.') {
+            if (label == 0) return false;
+            label = 0;
+            continue;
+        }
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                             c == '_';
+        if (!allowed) return false;
+        ++label;
+    }
+    return label > 0;
+}
 
 Error errno_error(const char* what) { return make_error(std::string(what) + ": " + std::strerror(errno)); }
 
@@ -59,6 +81,7 @@ Result<sockaddr_in> resolve_ipv4(std::string_view target) {
     const std::string& host = split->host;
     const unsigned port = split->port;
 
+    if (!could_be_host_name(host)) return make_error("failed to look up \"" + host + "\": not a host name");
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;

@@ -21,6 +21,7 @@
 #include "shell/painters.h"
 #include "shell/palette.h"
 #include "shell/startup.h"
+#include "platform/secret_key.h"
 #include "shell/album_art.h"
 #include "shell/toasts.h"
 #include "shell/ui_ctx.h"
@@ -39,6 +40,13 @@ struct CreationContext {
     std::function<bool()> focused;
     // The pages drawn in the central area and the preview column; nothing is drawn there without.
     PageTable pages;
+    // What start-up connects to. Left as they are, the desktop's own: the Secret Service for the
+    // cookie key, the workers' links (see WorkerLinks), VRChat's OSC output port, and a window socket
+    // on any local address.
+    std::shared_ptr<SecretKeyStore> key_store;
+    WorkerLinks links;
+    std::uint16_t listen_port = osc_listen_port;  // 0: a port the system picks
+    std::string window_socket_address = "0.0.0.0:0";
 };
 
 class App {

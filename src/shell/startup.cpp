@@ -41,42 +41,47 @@ LyricsFetch lyrics_fetch_from_environment() {
 }
 
 Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
-                              const Clock& clock) {
+                              const Clock& clock, const WorkerLinks& links) {
     Workers w;
-    auto media = spawn_media_watcher(nullptr, clock);
+    auto media = spawn_media_watcher(links.media_session ? links.media_session() : nullptr, clock);
     if (!media) return make_error(spawn_failure("media watcher", media.error()));
     w.media = media->state;
     w.media_commands = media->commands;
-    auto lyrics = spawn_lyrics_worker(shared, w.media, lyrics_fetch_from_environment(), clock);
+    auto lyrics = spawn_lyrics_worker(shared, w.media, links.lyrics ? links.lyrics : lyrics_fetch_from_environment(), clock);
     if (!lyrics) return make_error(spawn_failure("lyrics worker", lyrics.error()));
     w.lyrics = *lyrics;
+    const NewestLogFn vrchat_log = links.vrchat_log ? links.vrchat_log : vrchat_newest_log();
     SysmonOptions sysmon;
+    sysmon.proc_root = links.proc_root;
+    sysmon.newest_log = vrchat_log;
     sysmon.clock = &clock;
     auto stats = spawn_sysmon(sysmon);
     if (!stats) return make_error(spawn_failure("sysmon", stats.error()));
     w.stats = *stats;
-    if (auto sent = spawn_sender(shared, w.media, w.lyrics, w.stats, clock); !sent) {
+    if (auto sent = spawn_sender(shared, w.media, w.lyrics, w.stats, clock, links.sender); !sent) {
         return make_error(spawn_failure("sender", sent.error()));
     }
-    auto catalog = spawn_avatar_catalog(vrchat_newest_log(), clock);
+    auto catalog = spawn_avatar_catalog(vrchat_log, clock);
     if (!catalog) return make_error(spawn_failure("avatar catalog", catalog.error()));
     w.catalog = *catalog;
     // The session checks a saved cookie on "vrc-check"; a check that cannot start is skipped.
-    w.session = VrcSession::create(saved_cookie, std::make_shared<VrcApi>(make_vrc_http_transport(), clock));
-    auto share = spawn_avatar_share(shared, w.catalog, w.session, make_index_http_poster(), clock);
+    w.session = VrcSession::create(
+        saved_cookie, std::make_shared<VrcApi>(links.vrc_api ? links.vrc_api : make_vrc_http_transport(), clock));
+    auto share = spawn_avatar_share(shared, w.catalog, w.session,
+                                    links.avatar_index ? links.avatar_index : make_index_http_poster(), clock);
     if (!share) return make_error(spawn_failure("avatar share", share.error()));
     w.share = *share;
     return w;
 }
 
-Result<std::shared_ptr<AvatarOscRecord>> start_osc_listener(const Clock& clock) {
-    auto listener = spawn_osc_listener(osc_listen_port, clock);
+Result<std::shared_ptr<AvatarOscRecord>> start_osc_listener(const Clock& clock, std::uint16_t port) {
+    auto listener = spawn_osc_listener(port, clock);
     if (!listener) return make_error(spawn_failure("osc listener", listener.error()));
     return *listener;
 }
 
-std::unique_ptr<UdpSocket> bind_window_socket() {
-    auto socket = UdpSocket::bind("0.0.0.0:0");
+std::unique_ptr<UdpSocket> bind_window_socket(std::string_view address) {
+    auto socket = UdpSocket::bind(address);
     if (!socket) return nullptr;
     return std::make_unique<UdpSocket>(std::move(*socket));
 }
@@ -95,22 +100,22 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     install_font_definitions(build_font_definitions(system_font_sources()));
     // Settings, and the saved login cookie for the session. The keyring's key is fetched once
     // here and kept for every later save.
-    app->protection_ = open_cookie_protection();
+    app->protection_ = cc.key_store ? open_cookie_protection(*cc.key_store) : open_cookie_protection();
     app->settings_path_ = cc.settings_path ? *cc.settings_path : config_path();
     const Config config = load_settings(app->protection_, app->settings_path_);
     app->shared_ = build_shared(config, clock);
     // The background workers start once and run until the program ends.
-    auto workers = start_workers(app->shared_, config.vrc_cookie, clock);
+    auto workers = start_workers(app->shared_, config.vrc_cookie, clock, cc.links);
     if (!workers) return make_error(workers.error());
     app->workers_ = std::move(*workers);
     // The start page comes from ORVANE_PAGE.
     app->page_ = start_page_from_env();
     app->glow_texture_ = make_glow_texture();
     // The listener records what VRChat reports about the avatar.
-    auto listener = start_osc_listener(clock);
+    auto listener = start_osc_listener(clock, cc.listen_port);
     if (!listener) return make_error(listener.error());
     // The window's own UDP socket; none when it cannot be bound.
-    app->window_osc_ = WindowOsc(bind_window_socket(), *listener);
+    app->window_osc_ = WindowOsc(bind_window_socket(cc.window_socket_address), *listener);
     app->pages_ = cc.pages;
     // The loaded settings count as saved: nothing is written at start.
     app->saved_config_ = config;

@@ -7,12 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/guarded.h"
 #include "base/result.h"
 #include "base/shared.h"
+#include "engine/sender.h"
+#include "platform/media_session.h"
 #include "sources/lyrics_state.h"
 #include "sources/lyrics_worker.h"
 #include "platform/media_snapshot.h"
@@ -23,6 +26,7 @@
 #include "platform/udp_socket.h"
 #include "vrchat/avatar_catalog.h"
 #include "vrchat/avatar_share.h"
+#include "vrchat/vrc_api.h"
 #include "vrchat/vrc_session.h"
 
 namespace orvane {
@@ -48,18 +52,33 @@ struct Workers {
 // stand-in service at the address in ORVANE_LYRICS_BASE_URL (for example "http://127.0.0.1:8080").
 LyricsFetch lyrics_fetch_from_environment();
 
+// What the workers reach outside the program. A member left empty means the desktop's own: MPRIS on
+// the session bus, the lyrics site, VRChat's log folder and web API, the avatar index, this machine's
+// /proc. Tests give their own, so that a test never meets the user's players, logs or accounts.
+struct WorkerLinks {
+    std::function<std::unique_ptr<MediaSession>()> media_session;
+    LyricsFetch lyrics;
+    NewestLogFn vrchat_log;  // for the avatar catalog and the platform check
+    ApiTransport vrc_api;
+    IndexPoster avatar_index;
+    std::filesystem::path proc_root = "/proc";
+    SenderOptions sender;  // the sender's socket and the table its probe reads
+};
+
 // Starts every worker once, in order: media watcher, lyrics worker, system monitor, sender, avatar
 // catalog, the VRChat session (checking a saved cookie), avatar sharing. The first that cannot be
 // started gives its "spawn ..." message.
 Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
-                              const Clock& clock);
+                              const Clock& clock, const WorkerLinks& links = {});
 
-// The OSC listener on 127.0.0.1:9001 (a taken port only leaves it unbound).
-Result<std::shared_ptr<AvatarOscRecord>> start_osc_listener(const Clock& clock);
+// The OSC listener on 127.0.0.1:`port`, VRChat's 9001 unless a test picks another (0: one the system
+// picks). A taken port only leaves it unbound.
+Result<std::shared_ptr<AvatarOscRecord>> start_osc_listener(const Clock& clock,
+                                                            std::uint16_t port = osc_listen_port);
 
-// The window's own socket for eye-height and wear-avatar sends, bound to 0.0.0.0:0; none when it
-// cannot be bound.
-std::unique_ptr<UdpSocket> bind_window_socket();
+// The window's own socket for eye-height and wear-avatar sends, bound to `address` (any local address
+// and a port the system picks); none when it cannot be bound.
+std::unique_ptr<UdpSocket> bind_window_socket(std::string_view address = "0.0.0.0:0");
 
 // A start failure as the program reports it: "spawn <worker>", then the reason when there is one.
 std::string spawn_failure(const char* worker, const std::string& error);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "engine/avatar_osc.h"
@@ -17,6 +18,27 @@ using orvane::test::be32;
 namespace {
 
 OscMessage msg(std::string address, OscValue value) { return OscMessage{std::move(address), std::move(value)}; }
+
+// The record as a failed step shows it.
+std::string shown(const AvatarOsc& a) {
+    std::ostringstream os;
+    auto field = [&](const char* name, const auto& value) {
+        os << name << '=';
+        if (value) {
+            os << *value;
+        } else {
+            os << "none";
+        }
+        os << ' ';
+    };
+    field("avatar_id", a.avatar_id);
+    field("eye_height", a.eye_height);
+    field("first_eye_height", a.first_eye_height);
+    field("eye_height_min", a.eye_height_min);
+    field("eye_height_max", a.eye_height_max);
+    os << "eye_height_at=" << (a.eye_height_at ? "set" : "none") << " scaling_allowed=" << int(a.scaling_allowed);
+    return os.str();
+}
 
 bool wait_until(AvatarOscRecord& record, const std::function<bool(const AvatarOsc&)>& done) {
     const auto end = std::chrono::steady_clock::now() + 5s;
@@ -64,7 +86,8 @@ TEST(AvatarOsc, AppliesMessagesByAddress) {
     AvatarOsc avatar;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         apply_avatar_message(avatar, steps[i].message, t0 + std::chrono::seconds(i));
-        EXPECT_TRUE(steps[i].expect(avatar)) << "step " << i << " " << steps[i].message.address;
+        EXPECT_TRUE(steps[i].expect(avatar))
+            << "step " << i << " " << ::testing::PrintToString(steps[i].message) << " left " << shown(avatar);
     }
     EXPECT_EQ(avatar.eye_height_at, t0 + 1s);  // the last time a number set it
 }
@@ -136,7 +159,9 @@ TEST(AvatarOscListener, RecordsWhatOscsendSends) {
             argv.insert(argv.end(), args.begin(), args.end());
             ASSERT_EQ(orvane::test::run_command(argv), 0);
         }
-        EXPECT_TRUE(wait_until(record, steps[i].done)) << "step " << i;
+        EXPECT_TRUE(wait_until(record, steps[i].done))
+            << "step " << i << " (" << ::testing::PrintToString(steps[i].sends) << ") left "
+            << shown(record.snapshot());
     }
 
     // A bundle is applied in order: the later eye height wins.
@@ -151,14 +176,15 @@ TEST(AvatarOscListener, RecordsWhatOscsendSends) {
     ASSERT_TRUE(socket->send_to(target, orvane::test::bytes_of(bundle)).ok());
     EXPECT_TRUE(wait_until(record, [](const AvatarOsc& a) {
         return a.avatar_id == "avtr_b" && a.eye_height == 1.5f && a.first_eye_height == 2.0f;
-    }));
+    })) << "the bundle left " << shown(record.snapshot());
 
     // A datagram longer than the receive buffer is dropped whole, though its first bytes would decode.
     auto oversized = encode_osc("/avatar/eyeheight", {OscArg::float32(7.0f)});
     oversized.resize(osc_listen_buffer + 100, 0);
     ASSERT_TRUE(socket->send_to(target, oversized).ok());
     ASSERT_TRUE(socket->send_to(target, encode_osc("/avatar/change", {OscArg::str("after")})).ok());
-    EXPECT_TRUE(wait_until(record, [](const AvatarOsc& a) { return a.avatar_id == "after"; }));
+    EXPECT_TRUE(wait_until(record, [](const AvatarOsc& a) { return a.avatar_id == "after"; }))
+        << shown(record.snapshot());
     EXPECT_EQ(record.snapshot().eye_height, 1.5f);
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/settings_file.h"
 #include "support/temp_dir.h"
+#include "support/config_print.h"
 
 using namespace orvane;
 using orvane::test::TempDir;
@@ -54,7 +55,7 @@ TEST(SettingsWrite, DefaultsMatchTheGoldenFile) {
     EXPECT_EQ(written, golden);
     EXPECT_EQ(written.back(), '}');  // no line break after the last brace
     EXPECT_NE(written.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_TRUE(config_from_text(golden, no_key) == config_defaults());
+    EXPECT_THAT(config_from_text(golden, no_key), orvane::test::SameConfig(config_defaults()));
 }
 
 TEST(SettingsWrite, ListsAndSavedAvatarsLayout) {
@@ -271,17 +272,17 @@ TEST(SettingsRoundTrip, ThroughTheFile) {
     infinite.interval_secs = INFINITY;
     infinite.avatar_height = -INFINITY;
     ASSERT_TRUE(save_config(infinite, keyed, path).ok());
-    EXPECT_TRUE(load_config(keyed, path) == infinite);
+    EXPECT_THAT(load_config(keyed, path), orvane::test::SameConfig(infinite));
 }
 
 TEST(SettingsFile, MissingOrUnreadableGivesDefaults) {
     TempDir dir;
     const auto path = dir / "OrvaneChatbox/config-v3.json";
-    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+    EXPECT_THAT(load_config(no_key, path), orvane::test::SameConfig(config_defaults()));
     EXPECT_FALSE(std::filesystem::exists(dir / "OrvaneChatbox"));  // loading creates nothing
 
     std::filesystem::create_directories(path);  // a folder where the file should be
-    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+    EXPECT_THAT(load_config(no_key, path), orvane::test::SameConfig(config_defaults()));
     EXPECT_FALSE(save_config(config_defaults(), no_key, path).ok());
 }
 
@@ -290,7 +291,7 @@ TEST(SettingsFile, DamagedFileGivesDefaultsAndIsLeftAlone) {
     const auto path = dir / "config-v3.json";
     const std::string damaged = R"({"port": 9001, "title": "kept?", "text_fx": "bold"})";
     orvane::test::write_file(path, damaged);
-    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+    EXPECT_THAT(load_config(no_key, path), orvane::test::SameConfig(config_defaults()));
     EXPECT_EQ(orvane::test::read_file(path), damaged);
 }
 
@@ -310,7 +311,7 @@ TEST(SettingsFile, PrivateFolderAndFile) {
     changed.port = 9100;
     ASSERT_TRUE(save_config(changed, no_key, path).ok());
     EXPECT_EQ(mode_of(path), 0600u);
-    EXPECT_TRUE(load_config(no_key, path) == changed);
+    EXPECT_THAT(load_config(no_key, path), orvane::test::SameConfig(changed));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary file left
 }
 
@@ -347,11 +348,11 @@ TEST(SettingsFile, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(WEXITSTATUS(status), 1);  // the failure is reported
 
     EXPECT_EQ(orvane::test::read_file(path), old_bytes);
-    EXPECT_TRUE(load_config(no_key, path) == old_settings);
+    EXPECT_THAT(load_config(no_key, path), orvane::test::SameConfig(old_settings));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
 
     ASSERT_TRUE(save_config(bigger, no_key, path).ok());
-    EXPECT_TRUE(load_config(no_key, path) == bigger);
+    EXPECT_THAT(load_config(no_key, path), orvane::test::SameConfig(bigger));
 }
 
 TEST(SettingsFile, Location) {

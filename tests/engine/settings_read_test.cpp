@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/settings_file.h"
+#include "support/config_print.h"
 
 using namespace orvane;
 
@@ -204,7 +205,7 @@ TEST(SettingsRead, StrictAboutMalformedLenientAboutMissing) {
         if (c.expect) c.expect(expected);
         const auto parsed = parse_config(c.text);
         EXPECT_EQ(parsed.ok(), c.expect != nullptr) << (parsed.ok() ? "read" : parsed.error());
-        EXPECT_TRUE(config_from_text(c.text, no_key) == expected);
+        EXPECT_THAT(config_from_text(c.text, no_key), orvane::test::SameConfig(expected));
     }
 }
 
@@ -223,7 +224,7 @@ TEST(SettingsRead, ArrayFormHoldsAtMostEveryField) {
     expected.vrc_cookie = "auth=x";
     expected.share_avatars = true;
     expected.index_url = "https://example.org/api/avatars";
-    EXPECT_TRUE(config_from_text(forty + "]", CookieProtection{}) == expected);
+    EXPECT_THAT(config_from_text(forty + "]", CookieProtection{}), orvane::test::SameConfig(expected));
     EXPECT_FALSE(parse_config(forty + ", 1]").ok());
 }
 

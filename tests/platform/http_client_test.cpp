@@ -132,12 +132,22 @@ TEST(HttpClient, TransportFailuresAreWordedWithoutTheAddress) {
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().find("connect"), std::string::npos) << refused.error();
 
+    // A failed name lookup, made on this machine: no DNS server is ever asked about a name with an
+    // empty label (the C library refuses it), so neither a slow resolver nor one that answers for
+    // unknown names can change the outcome.
+    const auto unknown = client().get(with_query("http://no..such.host/x", query));
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_EQ(unknown.error().rfind("could not resolve host (dns)", 0), 0u) << unknown.error();
+
     const auto bad_scheme = client().get("ftp://127.0.0.1/file");
     ASSERT_FALSE(bad_scheme.ok());
 
-    for (const auto* r : {&slow, &refused}) {
-        for (const char* word : {"127.0.0.1", "/slow", "/x", "track_name", "artist_name", "resolve", "dns"})
+    for (const auto* r : {&slow, &refused, &unknown}) {
+        for (const char* word : {"127.0.0.1", "no..such", "/slow", "/x", "track_name", "artist_name"})
             EXPECT_EQ(r->error().find(word), std::string::npos) << r->error();
+    }
+    for (const auto* r : {&slow, &refused}) {
+        for (const char* word : {"resolve", "dns"}) EXPECT_EQ(r->error().find(word), std::string::npos) << r->error();
     }
 }
 

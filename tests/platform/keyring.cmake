@@ -5,4 +5,4 @@ target_link_libraries(keyring_tests PRIVATE orvane_test_support GTest::gtest_mai
 add_test(NAME platform.keyring
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/platform/with-keyring.sh $<TARGET_FILE:keyring_tests>)
 set_tests_properties(platform.keyring PROPERTIES
-  ENVIRONMENT "ORVANE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" TIMEOUT 120)
+  ENVIRONMENT "ORVANE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" LABELS peer TIMEOUT ${ORVANE_TEST_TIMEOUT})

@@ -26,10 +26,10 @@ TEST(SystemInfo, CpuShareBetweenRefreshes) {
     write_file(proc / "stat", "cpu  140 0 110 800 140 10 0 0 0 0\n");
     info.refresh_cpu();
     EXPECT_FLOAT_EQ(info.cpu_usage(), 30.0f);
-    write_file(proc / "stat", "cpu  140 0 110 800 140 10 0 0 0 0\n");  // no time passed
-    info.refresh_cpu();
-    EXPECT_EQ(info.cpu_usage(), 0.0f);
     write_file(proc / "stat", "garbage\n");  // unreadable: the last value stays
+    info.refresh_cpu();
+    EXPECT_FLOAT_EQ(info.cpu_usage(), 30.0f);
+    write_file(proc / "stat", "cpu  140 0 110 800 140 10 0 0 0 0\n");  // no time passed since the last reading
     info.refresh_cpu();
     EXPECT_EQ(info.cpu_usage(), 0.0f);
 }

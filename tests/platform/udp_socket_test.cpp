@@ -76,13 +76,27 @@ TEST(UdpSocket, NumbersAndLocalhostWithoutDns) {
     }
 }
 
-TEST(UdpSocket, LookupErrorsAreReported) {
+// None of these names is ever asked of a DNS server: the ones that cannot be host names are refused
+// before the lookup, and the C library refuses a label longer than 63 bytes itself.
+TEST(UdpSocket, LookupErrorsAreReportedWithoutAskingADnsServer) {
     auto socket = UdpSocket::bind("0.0.0.0:0");
     ASSERT_TRUE(socket.ok());
     const std::uint8_t byte = 0;
-    const auto sent = socket->send_to("no-such-host.invalid:9000", std::span(&byte, 1));
-    ASSERT_FALSE(sent.ok());
-    EXPECT_NE(sent.error().find("no-such-host.invalid"), std::string::npos) << sent.error();
+    const std::string long_label = std::string(64, 'x') + ".example";
+    const std::pair<std::string, std::string> cases[] = {
+        {"no..such.host", "not a host name"},
+        {"[::1]", "not a host name"},
+        {"two words", "not a host name"},
+        {"", "not a host name"},
+        {".", "not a host name"},
+        {"a.b\x01", "not a host name"},
+        {long_label, ""},
+    };
+    for (const auto& [host, why] : cases) {
+        const auto sent = socket->send_to(host + ":9000", std::span(&byte, 1));
+        ASSERT_FALSE(sent.ok()) << host;
+        EXPECT_EQ(sent.error().rfind("failed to look up \"" + host + "\": " + why, 0), 0u) << sent.error();
+    }
 }
 
 TEST(UdpSocket, BindingATakenPortFails) {

@@ -2,6 +2,7 @@
 // repaint pace and the eye height, frame by frame without a GPU.
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "engine/osc.h"
 #include "engine/settings_file.h"
@@ -138,25 +139,52 @@ TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
     frame();
     EXPECT_DOUBLE_EQ(app->repaint_after(), 0.25);
 
-    // The media watcher publishes its own reading every 0.7 s; try until a frame saw ours.
-    bool seen = false;
-    for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
-        MediaSnapshot song;
+    // The test's player plays a song; the media watcher publishes it within its 0.7 s cycle.
+    {
+        std::lock_guard lock(desktop.media->mutex);
+        desktop.media->player = "org.mpris.MediaPlayer2.test";
+        PlayerReading song;
         song.title = "Song of the test";
         song.artist = "Someone";
-        song.track_key = make_track_key(song.title, song.artist);
         song.playing = true;
-        song.updated_at = test::parked_clock().now();
-        app->workers().media->lock()->snapshot = song;
-        frame();
-        seen = app->preview_text().find("Song of the test") != std::string::npos;
-        if (seen) {
-            // At most 16 ms: the now-playing card's entrance and the preview's pop may ask for the next
-            // frame at once.
-            EXPECT_LE(app->repaint_after(), 0.016);
-        }
+        desktop.media->reading = song;
     }
-    EXPECT_TRUE(seen);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (app->preview_text().find("Song of the test") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        frame();
+    }
+    ASSERT_NE(app->preview_text().find("Song of the test"), std::string::npos) << app->preview_text();
+    // At most 16 ms: the now-playing card's entrance and the preview's pop may ask for the next frame
+    // at once.
+    EXPECT_LE(app->repaint_after(), 0.016);
+}
+
+TEST_F(AppFrame, WithoutAKeyASignInLastsUntilExitButIsNeverWritten) {
+    desktop.keys->lookup_fails = true;  // no Secret Service
+    test::write_file(settings_file(), R"({"vrc_cookie": "auth=from-before"})");
+    start("", [](CreationContext& cc) {
+        cc.links.vrc_api = [](const ApiRequest& request) {
+            if (request.path != "/auth/user") return ApiOutcome::status_error(404);
+            return ApiOutcome::success(nlohmann::json{{"displayName", "Kiwi"}});
+        };
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (app->workers().session->auth_status().kind == AuthStatus::Kind::Checking &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(app->workers().session->auth_status(), AuthStatus::signed_in("Kiwi"));
+
+    app->shared()->lock()->config.title = "Changed";
+    frame();
+    ASSERT_TRUE(saved());
+    EXPECT_NE(test::read_file(settings_file()).find(R"("vrc_cookie": "",)"), std::string::npos)
+        << test::read_file(settings_file());
+    run(0.1);
+    EXPECT_EQ(app->shared()->lock()->config.vrc_cookie, "auth=from-before");
+    EXPECT_EQ(app->workers().session->auth_status(), AuthStatus::signed_in("Kiwi"));
 }
 
 class EyeHeight : public AppFrame {

@@ -10,6 +10,7 @@
 
 #include "shell/fonts.h"
 #include "shell/motion.h"
+#include "support/config_print.h"
 #include "support/gui/app_fixture.h"
 #include "support/gui/gui_harness.h"
 #include "pages/router.h"
@@ -37,26 +38,34 @@ TEST(StartPage, WholeExactKeywordsOnly) {
     }
 }
 
-TEST(StartUp, WindowOptionsAndClearColour) {
-    EXPECT_EQ(App::clear_color()[0], 8.0f / 255.0f);
-    EXPECT_EQ(App::clear_color()[2], 8.0f / 255.0f);
-    EXPECT_EQ(App::clear_color()[3], 180.0f / 255.0f);
-    EXPECT_EQ(spawn_failure("media watcher", "no threads"), "spawn media watcher: no threads");
+TEST(StartUp, ClearColourIsGrey12PremultipliedAtAlpha180) {
+    const float c = 8.0f / 255.0f;  // round(12 * 180 / 255)
+    EXPECT_EQ(App::clear_color(), (std::array<float, 4>{c, c, c, 180.0f / 255.0f}));
+}
+
+TEST(StartUp, SpawnFailureNamesTheWorkerOnce) {
+    const struct {
+        const char* error;
+        const char* message;
+    } cases[] = {
+        {"no threads", "spawn media watcher: no threads"},
+        {"", "spawn media watcher"},
+        {"spawn media watcher", "spawn media watcher"},  // the worker already said it
+        {"spawn media watcher: Resource temporarily unavailable", "spawn media watcher: Resource temporarily unavailable"},
+        {"spawn sender", "spawn media watcher: spawn sender"},  // another worker's words are a reason
+    };
+    for (const auto& c : cases) EXPECT_EQ(spawn_failure("media watcher", c.error), c.message) << c.error;
 }
 
 class AppStart : public ::testing::Test {
 protected:
     test::GuiHarness gui{ImVec2(1340, 880), false};
     test::TempDir dir;
-    // Start-up reads the settings from a file of the test's own, never the user's. The workers park at
-    // their first pause, so the sender's probe cannot change the start values under the test.
-    CreationContext context() {
-        CreationContext cc;
-        cc.clock = &test::parked_clock();
-        cc.settings_path = dir / "OrvaneChatbox" / "config-v3.json";
-        cc.pages = page_table();
-        return cc;
-    }
+    test::TestDesktop desktop;
+    // Start-up reads the settings from a file of the test's own, never the user's, and meets none of
+    // the desktop's services. The workers park at their first pause, so the sender's probe cannot
+    // change the start values under the test.
+    CreationContext context() { return desktop.context(dir / "OrvaneChatbox" / "config-v3.json", dir.path()); }
 };
 
 TEST_F(AppStart, BuildsEverythingInOrder) {
@@ -70,7 +79,7 @@ TEST_F(AppStart, BuildsEverythingInOrder) {
         auto shared = app.shared()->lock();
         EXPECT_EQ(shared->status_text, "Stopped");  // the sender is stopped (it may have probed already)
         EXPECT_FALSE(shared->sending);
-        EXPECT_EQ(shared->config, config_defaults());
+        EXPECT_THAT(shared->config, test::SameConfig(config_defaults()));
     }
     EXPECT_TRUE(app.has_socket());
     EXPECT_EQ(app.glow_texture().name(), "glow");

@@ -134,10 +134,10 @@ TEST_F(Widgets, ChipHighlightsWhenSelected) {
     bool selected = false;
     auto body = [&] { chip(theme, selected, "Blue"); };
     gui.frame(body);
-    EXPECT_EQ(gui.find_text("Blue")->colour, to_imgui(theme.text_dim));
+    EXPECT_EQ(gui.drawn("Blue").colour, to_imgui(theme.text_dim));
     selected = true;
     for (int i = 0; i < 20; ++i) gui.frame(body);  // 0.2 s selection animation
-    EXPECT_EQ(gui.find_text("Blue")->colour, to_imgui(theme.text_main));
+    EXPECT_EQ(gui.drawn("Blue").colour, to_imgui(theme.text_main));
     EXPECT_GT(gui.count_vertices(to_imgui(at_alpha(theme.accent_color, 45))), 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(Widgets, IconAndMediaButtonsClickOnlyWhenEnabled) {
     EXPECT_FLOAT_EQ(icon.rect.GetWidth(), 30);
     gui.click(icon.rect.GetCenter(), body);
     EXPECT_FALSE(icon.clicked);
-    EXPECT_EQ(gui.find_text(glyph_text(icon::trash))->colour, to_imgui(at_alpha(theme.text_faint, 90)));
+    EXPECT_EQ(gui.drawn(glyph_text(icon::trash)).colour, to_imgui(at_alpha(theme.text_faint, 90)));
     enabled = true;
     bool icon_clicked = false, media_clicked = false;
     auto watch = [&] {
@@ -206,7 +206,7 @@ TEST_F(Widgets, CardHeaderShowsTileTitleAndSubtitle) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->font, font_of(Family::Bold));
     EXPECT_EQ(title->size, 15.0f);
-    EXPECT_EQ(gui.find_text("From your media player")->colour, to_imgui(theme.text_dim));
+    EXPECT_EQ(gui.drawn("From your media player").colour, to_imgui(theme.text_dim));
     const DrawnText* icon = gui.find_text(glyph_text(icon::house));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->colour, to_imgui(theme.accent_light));

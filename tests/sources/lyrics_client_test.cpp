@@ -275,11 +275,15 @@ TEST(FetchLyrics, InstrumentalAndNotFound) {
 TEST(FetchLyrics, TransportFailuresEndTheFetchWithTheUsersMessage) {
     // Titles that name a failure kind must not change the message: the failure text never holds the
     // address with its query.
-    for (const std::string title : {"Song", "Connect", "Timeout", "dns resolve"}) {
-        const std::string closed = "http://127.0.0.1:" + std::to_string(free_tcp_port());
-        const auto refused = fetch_lyrics(title, "Band", "Alb", 200, LyricsService{closed, 5s});
-        EXPECT_EQ(refused.kind, Kind::Error);
-        EXPECT_EQ(refused.error, "No internet connection") << title;
+    // A refused connection, and a failed name lookup made on this machine (no DNS server is ever
+    // asked about a name with an empty label).
+    const std::string closed = "http://127.0.0.1:" + std::to_string(free_tcp_port());
+    for (const std::string& base : {closed, std::string("http://no..such.host")}) {
+        for (const std::string title : {"Song", "Connect", "Timeout", "dns resolve"}) {
+            const auto failed = fetch_lyrics(title, "Band", "Alb", 200, LyricsService{base, 5s});
+            EXPECT_EQ(failed.kind, Kind::Error) << base;
+            EXPECT_EQ(failed.error, "No internet connection") << base << " " << title;
+        }
     }
 
     // The limit is short for a test yet long enough for a loaded machine to answer the requests

@@ -1,10 +1,9 @@
 #include "sources/lyrics_worker.h"
+#include "support/threads.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 using namespace orvane;
@@ -294,12 +293,5 @@ TEST(LyricsWorker, SpawnedThreadPublishes) {
     EXPECT_EQ(lyrics->snapshot().status.kind, Kind::Instrumental);
     EXPECT_EQ(lyrics->snapshot().track_key, make_track_key("Spawned", "Band"));
 
-    bool named = false;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        named = named || name == "lyrics";
-    }
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(orvane::test::thread_named("lyrics"));
 }

@@ -6,6 +6,7 @@
 #include "support/fake_proc.h"
 #include "support/parking_clock.h"
 #include "support/temp_dir.h"
+#include "support/threads.h"
 
 using namespace orvane;
 using namespace orvane::test;
@@ -122,8 +123,5 @@ TEST(Sysmon, SpawnedMonitorSamplesEveryTwoSeconds) {
     EXPECT_TRUE(s.ready);
     EXPECT_EQ(s.cpu_history.size(), 5u);
     EXPECT_EQ(s.platform, VrMode::Desktop);
-    bool named = false;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        named |= read_file(task.path() / "comm") == "sysmon\n";
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(orvane::test::thread_named("sysmon"));
 }

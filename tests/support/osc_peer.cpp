@@ -1,8 +1,34 @@
 #include "support/osc_peer.h"
 
+#include <iomanip>
 #include <thread>
+#include <variant>
+
+#include <gtest/gtest.h>
 
 #include "platform/udp_endpoints.h"
+
+namespace orvane {
+
+void PrintTo(const OscMessage& message, std::ostream* os) {
+    *os << message.address << ' ';
+    std::visit(
+        [os](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                ::testing::internal::UniversalPrint(v, os);  // quoted, with escapes
+            } else if constexpr (std::is_same_v<T, bool>) {
+                *os << (v ? "true" : "false");
+            } else if constexpr (std::is_same_v<T, float>) {
+                *os << std::setprecision(9) << v << 'f';
+            } else {
+                *os << v << 'i';
+            }
+        },
+        message.value);
+}
+
+}  // namespace orvane
 
 namespace orvane::test {
 

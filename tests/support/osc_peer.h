@@ -2,12 +2,18 @@
 // OSC peers for tests: liblo's oscdump on a loopback port, and draining what a socket of ours received.
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/osc.h"
 #include "platform/udp_socket.h"
 #include "support/child_process.h"
+
+namespace orvane {
+// Messages in test failures as `/avatar/change "avtr_1"`, `/chatbox/typing false`, `/x 1.5f`, `/y 3i`.
+void PrintTo(const OscMessage& message, std::ostream* os);
+}  // namespace orvane
 
 namespace orvane::test {
 

@@ -1,8 +1,13 @@
 // The VRChat and index clients against a local server standing in for the web services.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "support/child_process.h"
 #include "support/http_server.h"
+#include "support/threads.h"
 #include "vrchat/avatar_share.h"
 #include "vrchat/vrc_session.h"
 
@@ -152,14 +157,36 @@ TEST(IndexHttp, BatchesRedirectsAndStatuses) {
 }
 
 TEST(VrcHttp, StartUpCheckRunsOnItsOwnThread) {
+    // The server keeps the answer back until the test has looked: creating the session must have
+    // returned while the check still waits, on the thread "vrc-check".
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false;
+    bool answer = false;
     HttpServer server;
-    server.routes().Get("/api/1/auth/user", [](const httplib::Request&, httplib::Response& res) {
+    server.routes().Get("/api/1/auth/user", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(mutex);
+        arrived = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return answer; });
         res.set_content(R"({"displayName":"Kiwi"})", "application/json");
     });
     ASSERT_TRUE(server.start());
     auto api = std::make_shared<VrcApi>(make_vrc_http_transport(server.base_url()));
     auto session = VrcSession::create(std::string("auth=saved"), api);
-    for (int i = 0; i < 500 && session->auth_status().kind == AuthStatus::Kind::Checking; ++i)
+    EXPECT_EQ(session->auth_status().kind, AuthStatus::Kind::Checking);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return arrived; }));
+    }
+    EXPECT_TRUE(orvane::test::thread_named("vrc-check"));
+    EXPECT_EQ(session->auth_status().kind, AuthStatus::Kind::Checking);
+    {
+        std::lock_guard lock(mutex);
+        answer = true;
+    }
+    changed.notify_all();
+    for (int i = 0; i < 1000 && session->auth_status().kind == AuthStatus::Kind::Checking; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(session->auth_status(), AuthStatus::signed_in("Kiwi"));
     EXPECT_EQ(server.requests().at(0).header("Cookie"), "auth=saved");

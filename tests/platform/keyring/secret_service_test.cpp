@@ -4,6 +4,7 @@
 #include "engine/settings_file.h"
 #include "platform/secret_key.h"
 #include "support/temp_dir.h"
+#include "support/config_print.h"
 
 using namespace orvane;
 using orvane::test::TempDir;
@@ -45,5 +46,5 @@ TEST(SecretService, CookieSurvivesARestartButNeverReachesTheFile) {
 
     // A new start: a new store object, the key fetched from the keyring again.
     SecretServiceKeyStore store("test-restart");
-    EXPECT_TRUE(load_config(open_cookie_protection(store), path) == settings);
+    EXPECT_THAT(load_config(open_cookie_protection(store), path), orvane::test::SameConfig(settings));
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The application object under test: the real start-up with every worker, settings in a folder of
-// the test's own, a manual clock that parks each worker at its first pause (so nothing but the test
-// moves the shared records), and frames driven through the GPU-less harness.
+// The application object under test: the real start-up with every worker, but nothing of the
+// machine's desktop behind it. Settings, key store, media player, VRChat's log and web services and
+// every socket belong to the test; a manual clock parks each worker at its first pause (so nothing
+// but the test moves the shared records); frames are driven through the GPU-less harness.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/app.h"
+#include "support/fake_key_store.h"
+#include "support/fake_media_session.h"
 #include "support/gui/gui_harness.h"
 #include "support/parking_clock.h"
 #include "support/temp_dir.h"
@@ -51,16 +55,50 @@ inline ParkingClock& parked_clock() {
 // Moves the clock on without going through the parking sleep (which would park the test itself).
 inline void advance_clock(Duration d) { parked_clock().ManualClock::sleep_for(d); }
 
-class AppFixture : public ::testing::Test {
-protected:
-    // Builds the App on `page` (an ORVANE_PAGE keyword; empty for Home).
-    void start(const char* page = "") {
-        ScopedEnv env("ORVANE_PAGE", page);
+// What one App of a test talks to, all of it the test's own.
+struct TestDesktop {
+    std::shared_ptr<FakeKeyStore> keys = std::make_shared<FakeKeyStore>();
+    // No player until a test names one.
+    std::shared_ptr<FakeWorld> media = [] {
+        auto world = std::make_shared<FakeWorld>();
+        world->player.reset();
+        return world;
+    }();
+
+    // Start-up with the settings file at `settings`: the workers parked on the shared clock, VRChat's
+    // web services unreachable, no VRChat log, an empty /proc and every socket on loopback ports the
+    // system picks.
+    CreationContext context(const std::filesystem::path& settings, const std::filesystem::path& scratch) {
         CreationContext cc;
         cc.clock = &parked_clock();
-        cc.settings_path = settings_file();
-        cc.focused = [this] { return focused; };
+        cc.settings_path = settings;
+        cc.key_store = keys;
+        cc.links.media_session = [world = media] { return std::make_unique<FakeSession>(world); };
+        cc.links.lyrics = [](const std::string&, const std::string&, const std::string&, double) {
+            return LyricsStatus::failed("No internet connection");
+        };
+        cc.links.vrchat_log = [] { return std::optional<std::filesystem::path>(); };
+        cc.links.vrc_api = [](const ApiRequest&) { return ApiOutcome::transport_error(); };
+        cc.links.avatar_index = [](const std::string&, const std::string&) { return IndexOutcome{}; };
+        cc.links.proc_root = scratch / "proc";
+        cc.links.sender.bind_address = "127.0.0.1:0";
+        cc.links.sender.udp_table = (scratch / "proc" / "net" / "udp").string();
+        cc.listen_port = 0;
+        cc.window_socket_address = "127.0.0.1:0";
         cc.pages = page_table();
+        return cc;
+    }
+};
+
+class AppFixture : public ::testing::Test {
+protected:
+    // Builds the App on `page` (an ORVANE_PAGE keyword; empty for Home); `adjust` may change what it
+    // connects to first.
+    void start(const char* page = "", const std::function<void(CreationContext&)>& adjust = {}) {
+        ScopedEnv env("ORVANE_PAGE", page);
+        CreationContext cc = desktop.context(settings_file(), dir.path());
+        cc.focused = [this] { return focused; };
+        if (adjust) adjust(cc);
         auto created = App::create(cc);
         ASSERT_TRUE(created) << created.error();
         app = std::move(*created);
@@ -82,18 +120,14 @@ protected:
         gui.release();
         frame();
     }
-    // The first text drawn with exactly these words and this size.
-    const DrawnText* text(const std::string& words, float size = 0) const {
-        for (const DrawnText& t : gui.texts()) {
-            if (t.text == words && (size == 0 || t.size == size)) return &t;
-        }
-        return nullptr;
-    }
+    // The first text drawn with exactly these words and this size (0: any); null when there is none.
+    const DrawnText* text(const std::string& words, float size = 0) const { return gui.find_text(words, size); }
     bool drew(const std::string& words) const { return gui.find_text(words) != nullptr; }
 
     bool focused = false;  // the window's input focus as the App sees it
     GuiHarness gui{ImVec2(1340, 880), false};
     TempDir dir;
+    TestDesktop desktop;
     std::unique_ptr<App> app;
 };
 

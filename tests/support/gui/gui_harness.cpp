@@ -1,5 +1,7 @@
 #include "support/gui/gui_harness.h"
 
+#include <gtest/gtest.h>
+
 #include "shell/fonts.h"
 
 namespace orvane::test {
@@ -81,11 +83,21 @@ void GuiHarness::click(ImVec2 pos, const std::function<void()>& body) {
     frame(body);
 }
 
-const DrawnText* GuiHarness::find_text(const std::string& text) const {
+const DrawnText* GuiHarness::find_text(const std::string& text, float size) const {
     for (const DrawnText& t : texts_) {
-        if (t.text == text) return &t;
+        if (t.text == text && (size == 0 || t.size == size)) return &t;
     }
     return nullptr;
+}
+
+const DrawnText& GuiHarness::drawn(const std::string& text, float size) const {
+    if (const DrawnText* found = find_text(text, size)) return *found;
+    std::string seen;
+    for (const DrawnText& t : texts_) seen += "\n  \"" + t.text + "\" at " + std::to_string(t.size);
+    ADD_FAILURE() << "no text \"" << text << "\"" << (size == 0 ? "" : " at " + std::to_string(size))
+                  << " in the last frame, which drew:" << (seen.empty() ? " nothing" : seen);
+    static const DrawnText nowhere{"", ImVec2(-1e6f, -1e6f), 0, 0, nullptr};
+    return nowhere;
 }
 
 ImRect GuiHarness::bounds_of_colour(ImU32 colour) const {

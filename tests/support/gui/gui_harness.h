@@ -39,7 +39,11 @@ public:
 
     // Texts the kit painted during the last frame.
     const std::vector<DrawnText>& texts() const { return texts_; }
-    const DrawnText* find_text(const std::string& text) const;
+    // The first text drawn with exactly these words (and this size, unless 0); null when there is none.
+    const DrawnText* find_text(const std::string& text, float size = 0) const;
+    // The same for a text the test needs: when there is none, the test fails with a list of what was
+    // drawn, and goes on with a stand-in far off the screen instead of crashing.
+    const DrawnText& drawn(const std::string& text, float size = 0) const;
     // The draw data of the last frame, and the bounding box of its vertices in this colour.
     ImDrawData* draw_data() const { return ImGui::GetDrawData(); }
     ImRect bounds_of_colour(ImU32 colour) const;
