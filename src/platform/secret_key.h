@@ -14,7 +14,8 @@ namespace orvane {
 class SecretKeyStore {
 public:
     virtual ~SecretKeyStore() = default;
-    // The stored text, none when nothing is stored yet; an error when the store cannot be used.
+    // The stored text, none when nothing is stored yet; an error when the store cannot be used (no
+    // Secret Service, or a keyring that stays locked: a locked key is never taken for a missing one).
     virtual Result<std::optional<std::string>> lookup() = 0;
     virtual Status store(const std::string& secret) = 0;
 };
