@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/base64.h"
+#include "platform/thread.h"
 
 #include <libsecret/secret.h>
 #include <sodium.h>
@@ -110,6 +111,18 @@ CookieProtection open_cookie_protection(SecretKeyStore& store) {
 CookieProtection open_cookie_protection() {
     SecretServiceKeyStore store;
     return open_cookie_protection(store);
+}
+
+std::shared_ptr<CookieKeyRecord> spawn_cookie_key_fetch(std::shared_ptr<SecretKeyStore> store) {
+    auto record = std::make_shared<CookieKeyRecord>();
+    const Status started = spawn_named_thread("keyring", [record, store] {
+        CookieProtection protection = open_cookie_protection(*store);
+        auto answer = record->lock();
+        answer->state = protection.has_key() ? KeyringState::Ready : KeyringState::Unavailable;
+        answer->protection = std::move(protection);
+    });
+    if (!started) record->lock()->state = KeyringState::Unavailable;
+    return record;
 }
 
 }  // namespace orvane

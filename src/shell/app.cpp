@@ -98,8 +98,12 @@ void App::update() {
     const AvatarCatalog catalog = workers_.catalog ? catalog_snapshot(*workers_.catalog) : AvatarCatalog{};
     own_avatars_.apply(catalog, config.avatars);
 
-    // 11. The login cookie follows the session; signed out is the empty text.
-    if (workers_.session) {
+    // 11. The keyring's key once it has come; then the login cookie follows the session (signed out is
+    // the empty text), but a saved login still waiting for the key keeps its sealed text as read.
+    if (shared->keyring == KeyringState::Waiting && cookie_key_) {
+        shared->keyring = take_cookie_key(*cookie_key_, protection_, workers_.session.get(), config, saved_config_);
+    }
+    if (workers_.session && !workers_.session->awaits_saved_login()) {
         std::string cookie = workers_.session->session_cookie().value_or(std::string());
         if (cookie != config.vrc_cookie) config.vrc_cookie = std::move(cookie);
     }
@@ -193,7 +197,7 @@ void App::update() {
     }
 
     // 21-22. Save what changed; the lock ends with the frame.
-    save_if_changed(config);
+    save_if_changed(config, shared->keyring);
     repaint_after_ = requested_repaint_after();
 }
 
@@ -217,11 +221,11 @@ void App::send_eye_height(const Config& config) {
     osc_out_.eye_height_sent_at = now;
 }
 
-void App::save_if_changed(const Config& config) {
+void App::save_if_changed(const Config& config, KeyringState keyring) {
     if (config == saved_config_) return;
     // A failed write is tried again with the next change.
     (void)save_config(config, protection_, settings_path_);
-    saved_config_ = config;
+    saved_config_ = as_written(config, keyring);
 }
 
 // --- album art and notices -----------------------------------------------------------------------

@@ -35,6 +35,7 @@ struct CreationContext {
     std::optional<std::filesystem::path> settings_path;  // the user's settings file when empty
     // Whether the window has input focus; by default the native window's state (none: unfocused).
     std::function<bool()> focused;
+    std::shared_ptr<SecretKeyStore> key_store;  // the desktop's Secret Service when null
 };
 
 // The eye height sent to VRChat is kept within 1 cm and 100 m, and sent at most every 100 ms.
@@ -81,13 +82,14 @@ private:
 
     void update_style(const Config& config);
     void send_eye_height(const Config& config);
-    void save_if_changed(const Config& config);
+    void save_if_changed(const Config& config, KeyringState keyring);
 
     const Clock* clock_ = nullptr;
     GLFWwindow* window_ = nullptr;
     std::function<bool()> focused_;
     std::unique_ptr<UserTexture> glow_texture_;
     std::optional<std::size_t> lyric_line_;
+    std::shared_ptr<CookieKeyRecord> cookie_key_;  // the keyring's answer, taken once it has come
     CookieProtection protection_;
     std::filesystem::path settings_path_;
     Config saved_config_;

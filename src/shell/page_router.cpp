@@ -159,7 +159,10 @@ void settings_page(RouterInputs& in, CardColumn& cards) {
         pending_card(theme, 0xEB5A, "Connection", "VRChat listens on 127.0.0.1:9000 by default");
     });
     cards.framed_card(1, [&] {
-        pending_card(theme, 0xE4C4, "VRChat account", "Sign in to open the avatar each player in your world wears");
+        // Until the account card is built, the keyring's state stands in its subtitle while it matters.
+        pending_card(theme, 0xE4C4, "VRChat account",
+                     in.shared.keyring == KeyringState::Ready ? "Sign in to open the avatar each player in your world wears"
+                                                              : keyring_state_text(in.shared.keyring));
     });
     cards.framed_card(2, [&] {
         pending_card(theme, 0xE30C, "Public avatar search", "Help build the index the website searches");

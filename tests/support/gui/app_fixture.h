@@ -59,6 +59,7 @@ protected:
         cc.clock = &parked_clock();
         cc.settings_path = settings_file();
         cc.focused = [this] { return focused; };
+        cc.key_store = key_store;
         auto created = App::create(cc);
         ASSERT_TRUE(created) << created.error();
         app = std::move(*created);
@@ -90,6 +91,7 @@ protected:
     bool drew(const std::string& words) const { return gui.find_text(words) != nullptr; }
 
     bool focused = false;  // the window's input focus as the App sees it
+    std::shared_ptr<SecretKeyStore> key_store;  // the desktop's Secret Service when null
     GuiHarness gui{ImVec2(1340, 880), false};
     TempDir dir;
     std::unique_ptr<App> app;
