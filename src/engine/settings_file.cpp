@@ -1,11 +1,8 @@
 #include "engine/settings_file.h"
 
-#include <fcntl.h>
 #include <locale.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +13,7 @@
 #include "engine/settings_json.h"
 #include "base/text.h"
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 
 namespace orvane {
 
@@ -280,25 +278,6 @@ std::string_view skip_byte_order_marks(std::string_view text) {
     return text;
 }
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return make_error("cannot open");
-    std::string bytes;
-    char buf[16384];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return make_error("cannot read");
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 }  // namespace
 
 std::filesystem::path config_path(const EnvLookup& env) {
@@ -369,9 +348,9 @@ std::string serialise_config(const Config& config, const CookieProtection& prote
 }
 
 Config load_config(const CookieProtection& protection, const std::filesystem::path& path) {
-    const auto bytes = read_whole_file(path);
+    const auto bytes = read_regular_file(path, 0, settings_file_max_bytes);
     if (!bytes) return config_defaults();
-    return config_from_text(*bytes, protection);
+    return config_from_text(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), protection);
 }
 
 Status save_config(const Config& config, const CookieProtection& protection, const std::filesystem::path& path) {

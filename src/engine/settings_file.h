@@ -34,7 +34,12 @@ std::vector<Module> dedup_order(const std::vector<Module>& order);
 // dedup_order, then every missing module appended in value order.
 std::vector<Module> normalise_order(const std::vector<Module>& order);
 
-// Never fails: a file that is missing, unreadable or damaged gives the defaults.
+// A settings file is a few kilobytes; anything larger is not one.
+inline constexpr std::size_t settings_file_max_bytes = 16 << 20;
+
+// Never fails: a file that is missing, unreadable or damaged gives the defaults. Only a regular file
+// of at most settings_file_max_bytes is read, opened without blocking: a FIFO or a device under that
+// name is unreadable, never a wait or a read without end.
 Config load_config(const CookieProtection& protection, const std::filesystem::path& path = config_path());
 
 // Writes the whole file through a temporary file in the same folder (see atomic_file.h); the

@@ -285,6 +285,32 @@ TEST(SettingsFile, MissingOrUnreadableGivesDefaults) {
     EXPECT_FALSE(save_config(config_defaults(), no_key, path).ok());
 }
 
+TEST(SettingsFile, OnlyABoundedRegularFileIsRead) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+
+    // A FIFO with no writer: opened without blocking and refused, not waited on for ever.
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+    std::filesystem::remove(path);
+
+    // A link to an endless device: refused before a byte is read.
+    std::filesystem::create_symlink("/dev/zero", path);
+    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+    std::filesystem::remove(path);
+
+    // Beyond the size cap (a sparse file: no disk space used).
+    orvane::test::write_file(path, R"({"port": 9100})");
+    std::filesystem::resize_file(path, settings_file_max_bytes + 1);
+    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+
+    // A real settings file through a link is read as usual.
+    std::filesystem::remove(path);
+    orvane::test::write_file(dir / "kept/elsewhere.json", R"({"port": 9100})");
+    std::filesystem::create_symlink("kept/elsewhere.json", path);
+    EXPECT_EQ(load_config(no_key, path).port, 9100);
+}
+
 TEST(SettingsFile, DamagedFileGivesDefaultsAndIsLeftAlone) {
     TempDir dir;
     const auto path = dir / "config-v3.json";
