@@ -354,9 +354,11 @@ Config load_config(const CookieProtection& protection, const std::filesystem::pa
 }
 
 Status save_config(const Config& config, const CookieProtection& protection, const std::filesystem::path& path) {
+    // A linked settings file keeps its link: the file it names is written, in its own folder.
+    const std::filesystem::path target = replace_target(path);
     // Errors here show again, more precisely, when the file is written.
-    (void)create_folders(path.parent_path(), 0700);
-    return replace_file(path, serialise_config(config, protection), 0600);
+    (void)create_folders(target.parent_path(), 0700);
+    return replace_file(target, serialise_config(config, protection), 0600);
 }
 
 }  // namespace orvane

@@ -43,7 +43,8 @@ inline constexpr std::size_t settings_file_max_bytes = 16 << 20;
 Config load_config(const CookieProtection& protection, const std::filesystem::path& path = config_path());
 
 // Writes the whole file through a temporary file in the same folder (see atomic_file.h); the
-// folder is made private to the user and the file readable by the user only.
+// folder is made private to the user and the file readable by the user only. A settings file that is
+// a link to a regular file stays a link: the file it names is replaced, in that file's folder.
 Status save_config(const Config& config, const CookieProtection& protection,
                    const std::filesystem::path& path = config_path());
 

@@ -54,7 +54,23 @@ Status create_folders(const std::filesystem::path& folder, mode_t mode) {
     return ok_status();
 }
 
-Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+std::filesystem::path replace_target(const std::filesystem::path& path) {
+    constexpr int max_links = 40;  // as the kernel follows
+    std::filesystem::path at = path;
+    for (int links = 0; links <= max_links; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) return links > 0 && errno == ENOENT ? at : path;
+        if (!S_ISLNK(st.st_mode)) return links > 0 && S_ISREG(st.st_mode) ? at : path;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+        if (ec) return path;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return path;
+}
+
+Status replace_file(const std::filesystem::path& link_or_file, std::string_view bytes, mode_t mode) {
+    const std::filesystem::path path = replace_target(link_or_file);
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();

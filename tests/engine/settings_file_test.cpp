@@ -311,6 +311,26 @@ TEST(SettingsFile, OnlyABoundedRegularFileIsRead) {
     EXPECT_EQ(load_config(no_key, path).port, 9100);
 }
 
+TEST(SettingsFile, ALinkedFileStaysLinkedAndGetsTheChange) {
+    // Settings kept in a dotfiles folder, linked from the settings folder.
+    TempDir dir;
+    const auto path = dir / "config/OrvaneChatbox/config-v3.json";
+    const auto kept = dir / "dotfiles/orvane/config-v3.json";
+    Config old_settings = config_defaults();
+    old_settings.title = "From dotfiles";
+    orvane::test::write_file(kept, serialise_config(old_settings, no_key));
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_symlink("../../dotfiles/orvane/config-v3.json", path);
+
+    Config changed = load_config(no_key, path);
+    EXPECT_EQ(changed.title, "From dotfiles");
+    changed.port = 9100;
+    ASSERT_TRUE(save_config(changed, no_key, path).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_TRUE(load_config(no_key, kept) == changed);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.parent_path()), {}), 1);
+}
+
 TEST(SettingsFile, DamagedFileGivesDefaultsAndIsLeftAlone) {
     TempDir dir;
     const auto path = dir / "config-v3.json";
