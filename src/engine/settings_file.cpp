@@ -1,6 +1,7 @@
 #include "engine/settings_file.h"
 
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
@@ -323,13 +324,19 @@ std::vector<Module> normalise_order(const std::vector<Module>& order) {
     return out;
 }
 
-Config config_from_text(std::string_view text, const CookieProtection& protection) {
-    auto parsed = parse_config(text);
-    if (!parsed) return config_defaults();
-    Config config = std::move(parsed).value();
+namespace {
+// The settings as a start takes them from a parsed file: the cookie unprotected, `order` completed.
+Config opened(Config config, const CookieProtection& protection) {
     config.vrc_cookie = protection.unprotect(config.vrc_cookie);
     config.order = normalise_order(config.order);
     return config;
+}
+}  // namespace
+
+Config config_from_text(std::string_view text, const CookieProtection& protection) {
+    auto parsed = parse_config(text);
+    if (!parsed) return config_defaults();
+    return opened(std::move(parsed).value(), protection);
 }
 
 std::string serialise_config(const Config& config, const CookieProtection& protection) {
@@ -347,10 +354,30 @@ std::string serialise_config(const Config& config, const CookieProtection& prote
     return out;
 }
 
-Config load_config(const CookieProtection& protection, const std::filesystem::path& path) {
+LoadedSettings read_settings(const CookieProtection& protection, const std::filesystem::path& path) {
     const auto bytes = read_regular_file(path, 0, settings_file_max_bytes);
-    if (!bytes) return config_defaults();
-    return config_from_text(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), protection);
+    if (!bytes) {
+        std::error_code ec;
+        const auto found = std::filesystem::status(path, ec);  // follows links: a dangling one is nothing
+        const bool missing = found.type() == std::filesystem::file_type::not_found;
+        return {config_defaults(), missing ? SettingsOrigin::Missing : SettingsOrigin::Unreadable};
+    }
+    auto parsed = parse_config(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!parsed) return {config_defaults(), SettingsOrigin::Unreadable};
+    return {opened(std::move(parsed).value(), protection), SettingsOrigin::Read};
+}
+
+Config load_config(const CookieProtection& protection, const std::filesystem::path& path) {
+    return read_settings(protection, path).config;
+}
+
+Result<std::optional<std::filesystem::path>> keep_unreadable_settings(const std::filesystem::path& path) {
+    const std::filesystem::path unread = replace_target(path);
+    struct stat st {};
+    if (::lstat(unread.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::optional<std::filesystem::path>();
+    auto kept = rename_aside(unread, ".damaged");
+    if (!kept) return make_error(kept.error());
+    return std::optional<std::filesystem::path>(std::move(kept).value());
 }
 
 Status save_config(const Config& config, const CookieProtection& protection, const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -67,6 +68,24 @@ std::filesystem::path replace_target(const std::filesystem::path& path) {
         at = target.is_absolute() ? target : at.parent_path() / target;
     }
     return path;
+}
+
+Result<std::filesystem::path> rename_aside(const std::filesystem::path& path, std::string_view suffix) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::filesystem::path to = path;
+        to += suffix;
+        if (n > 1) to += "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return errno_error("rename " + path.string(), errno);
+        // A file system that cannot refuse to replace: look first.
+        struct stat st {};
+        if (::lstat(to.c_str(), &st) == 0) continue;
+        if (errno != ENOENT) return errno_error("stat " + to.string(), errno);
+        if (::rename(path.c_str(), to.c_str()) == 0) return to;
+        return errno_error("rename " + path.string(), errno);
+    }
+    return make_error("rename " + path.string() + ": no free name beside it");
 }
 
 Status replace_file(const std::filesystem::path& link_or_file, std::string_view bytes, mode_t mode) {

@@ -21,6 +21,10 @@ Status create_folders(const std::filesystem::path& folder, mode_t mode);
 // a link to a device, a folder or in a loop, it is `path` itself.
 std::filesystem::path replace_target(const std::filesystem::path& path);
 
+// Renames `path` to a name beside it that nothing has yet: `path` followed by `suffix`, else by
+// `suffix` and "-2", "-3" and so on. An existing file is never replaced. Gives the new path.
+Result<std::filesystem::path> rename_aside(const std::filesystem::path& path, std::string_view suffix);
+
 // Writes replace_target(path), through a temporary file in that file's own folder. On failure the
 // old file, if any, is left whole and no temporary file stays behind.
 Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode);

@@ -21,6 +21,7 @@ namespace {
 
 constexpr char32_t broadcast_icon = 0xE0F2;
 constexpr char32_t stop_icon = 0xE46E;
+constexpr char32_t warning_icon = 0xE4E0;
 
 
 double seconds_between(Instant from, Instant to) { return std::chrono::duration<double>(to - from).count(); }
@@ -197,7 +198,7 @@ void App::update() {
     }
 
     // 21-22. Save what changed; the lock ends with the frame.
-    save_if_changed(config, shared->keyring);
+    save_if_changed(config, shared->keyring, now);
     repaint_after_ = requested_repaint_after();
 }
 
@@ -221,8 +222,18 @@ void App::send_eye_height(const Config& config) {
     osc_out_.eye_height_sent_at = now;
 }
 
-void App::save_if_changed(const Config& config, KeyringState keyring) {
+void App::save_if_changed(const Config& config, KeyringState keyring, double now) {
     if (config == saved_config_) return;
+    if (keep_unreadable_settings_) {
+        // What start-up could not read is kept, never overwritten; until it is, nothing is saved.
+        const auto kept = keep_unreadable_settings(settings_path_);
+        if (!kept) return;
+        keep_unreadable_settings_ = false;
+        if (*kept) {
+            push_toast(toasts_, now, warning_icon,
+                       "Your settings file could not be read: it is kept as " + kept->value().string(), theme_.amber);
+        }
+    }
     // A failed write is tried again with the next change.
     (void)save_config(config, protection_, settings_path_);
     saved_config_ = as_written(config, keyring);

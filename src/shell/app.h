@@ -82,7 +82,7 @@ private:
 
     void update_style(const Config& config);
     void send_eye_height(const Config& config);
-    void save_if_changed(const Config& config, KeyringState keyring);
+    void save_if_changed(const Config& config, KeyringState keyring, double now);
 
     const Clock* clock_ = nullptr;
     GLFWwindow* window_ = nullptr;
@@ -92,6 +92,7 @@ private:
     std::shared_ptr<CookieKeyRecord> cookie_key_;  // the keyring's answer, taken once it has come
     CookieProtection protection_;
     std::filesystem::path settings_path_;
+    bool keep_unreadable_settings_ = false;  // moved aside before the first save replaces it
     Config saved_config_;
     std::string quick_text_;
     std::vector<Toast> toasts_;

@@ -17,6 +17,7 @@
 #include "platform/media_snapshot.h"
 #include "sources/sys_stats.h"
 #include "engine/avatar_osc.h"
+#include "engine/settings_file.h"
 #include "base/channel.h"
 #include "platform/cookie_seal.h"
 #include "platform/secret_key.h"
@@ -27,9 +28,9 @@
 
 namespace orvane {
 
-// The settings file's contents, or the defaults; the cookie opened with the keyring's key (without one
-// a sealed cookie stays as read).
-Config load_settings(const CookieProtection& protection, const std::filesystem::path& path);
+// The settings file's contents, or the defaults, and what was found; the cookie opened with the
+// keyring's key (without one a sealed cookie stays as read).
+LoadedSettings load_settings(const CookieProtection& protection, const std::filesystem::path& path);
 
 // The shared record at start: the loaded settings, status "Stopped", the session starting now.
 std::shared_ptr<SharedRecord> build_shared(const Config& config, const Clock& clock);

@@ -331,6 +331,77 @@ TEST(SettingsFile, ALinkedFileStaysLinkedAndGetsTheChange) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.parent_path()), {}), 1);
 }
 
+TEST(SettingsFile, WhatAStartFound) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Missing);
+    std::filesystem::create_symlink(dir / "nowhere.json", path);  // a link to nothing yet
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Missing);
+    std::filesystem::remove(path);
+
+    orvane::test::write_file(path, R"({"port": 9100})");
+    const LoadedSettings read = read_settings(no_key, path);
+    EXPECT_EQ(read.origin, SettingsOrigin::Read);
+    EXPECT_EQ(read.config.port, 9100);
+
+    for (const char* damaged : {R"({"port": "9100"})", R"({"port": 9100,})", "{\"title\": \"\xff\"}", ""}) {
+        orvane::test::write_file(path, damaged);
+        const LoadedSettings loaded = read_settings(no_key, path);
+        EXPECT_EQ(loaded.origin, SettingsOrigin::Unreadable) << damaged;
+        EXPECT_TRUE(loaded.config == config_defaults()) << damaged;
+    }
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Unreadable);
+}
+
+TEST(SettingsFile, AnUnreadableFileIsKeptBesideItselfNeverOverAnEarlierOne) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    const std::string first = R"({"port": "9100", "title": "a typo costs everything"})";
+    orvane::test::write_file(path, first);
+    const auto kept = keep_unreadable_settings(path);
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    ASSERT_TRUE(kept->has_value());
+    EXPECT_EQ(**kept, dir / "config-v3.json.damaged");
+    EXPECT_EQ(orvane::test::read_file(**kept), first);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // The next damaged file finds the name taken and adds a number.
+    orvane::test::write_file(path, "{,}");
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "config-v3.json.damaged-2");
+    orvane::test::write_file(path, "[1,]");
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "config-v3.json.damaged-3");
+    EXPECT_EQ(orvane::test::read_file(dir / "config-v3.json.damaged"), first);
+
+    // A FIFO moves as it is; nothing there, or a folder, is nothing to keep.
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "config-v3.json.damaged-4");
+    EXPECT_FALSE(keep_unreadable_settings(path)->has_value());
+    std::filesystem::create_directories(path);
+    EXPECT_FALSE(keep_unreadable_settings(path)->has_value());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST(SettingsFile, ALinkedUnreadableFileIsKeptBesideItsTarget) {
+    TempDir dir;
+    const auto path = dir / "settings/config-v3.json";
+    orvane::test::write_file(dir / "dotfiles/orvane.json", "{oops}");
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_symlink("../dotfiles/orvane.json", path);
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Unreadable);
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "settings/../dotfiles/orvane.json.damaged");
+    EXPECT_EQ(orvane::test::read_file(dir / "dotfiles/orvane.json.damaged"), "{oops}");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));  // the link stays for the next save
+
+    // A link to a device is itself what is kept.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/dev/zero", path);
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Unreadable);
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "settings/config-v3.json.damaged");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "settings/config-v3.json.damaged"));
+}
+
 TEST(SettingsFile, DamagedFileGivesDefaultsAndIsLeftAlone) {
     TempDir dir;
     const auto path = dir / "config-v3.json";
