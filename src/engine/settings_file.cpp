@@ -383,8 +383,8 @@ Result<std::optional<std::filesystem::path>> keep_unreadable_settings(const std:
 Status save_config(const Config& config, const CookieProtection& protection, const std::filesystem::path& path) {
     // A linked settings file keeps its link: the file it names is written, in its own folder.
     const std::filesystem::path target = replace_target(path);
-    // Errors here show again, more precisely, when the file is written.
-    (void)create_folders(target.parent_path(), 0700);
+    // A folder that cannot be made says why (the write would only find it missing).
+    if (auto made = create_folders(target.parent_path(), 0700); !made) return made;
     return replace_file(target, serialise_config(config, protection), 0600);
 }
 

@@ -65,7 +65,8 @@ Result<std::optional<std::filesystem::path>> keep_unreadable_settings(const std:
 
 // Writes the whole file through a temporary file in the same folder (see atomic_file.h); the
 // folder is made private to the user and the file readable by the user only. A settings file that is
-// a link to a regular file stays a link: the file it names is replaced, in that file's folder.
+// a link to a regular file stays a link: the file it names is replaced, in that file's folder. An
+// error reads as those of atomic_file.h (see failure_reason).
 Status save_config(const Config& config, const CookieProtection& protection,
                    const std::filesystem::path& path = config_path());
 

@@ -38,6 +38,11 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::string_view failure_reason(std::string_view error) {
+    const std::size_t at = error.rfind(": ");
+    return at == std::string_view::npos ? error : error.substr(at + 2);
+}
+
 Status create_folders(const std::filesystem::path& folder, mode_t mode) {
     if (folder.empty()) return ok_status();
     std::filesystem::path partial;

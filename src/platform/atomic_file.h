@@ -11,6 +11,10 @@
 
 namespace orvane {
 
+// Errors of this file read "<step> <path>: <reason>", the reason as the system gives it.
+// failure_reason gives the reason alone ("Permission denied"), or the whole text when it has none.
+std::string_view failure_reason(std::string_view error);
+
 // Makes the folder and any missing parents, each new one with `mode` (existing ones are left as
 // they are).
 Status create_folders(const std::filesystem::path& folder, mode_t mode);

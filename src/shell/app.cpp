@@ -9,6 +9,7 @@
 #include "engine/osc.h"
 #include "engine/sender.h"
 #include "engine/settings_file.h"
+#include "platform/atomic_file.h"
 #include "shell/fonts.h"
 #include "shell/layout.h"
 #include "shell/motion.h"
@@ -223,19 +224,39 @@ void App::send_eye_height(const Config& config) {
 }
 
 void App::save_if_changed(const Config& config, KeyringState keyring, double now) {
-    if (config == saved_config_) return;
+    if (config == saved_config_) {
+        save_failed_at_.reset();  // nothing left to save
+        return;
+    }
+    // A failed save is tried again, at most every 2 s, until one succeeds.
+    const Instant at = clock_->now();
+    if (save_failed_at_ && at - *save_failed_at_ < save_retry_pace) return;
+    Status saved = ok_status();
     if (keep_unreadable_settings_) {
         // What start-up could not read is kept, never overwritten; until it is, nothing is saved.
         const auto kept = keep_unreadable_settings(settings_path_);
-        if (!kept) return;
-        keep_unreadable_settings_ = false;
-        if (*kept) {
-            push_toast(toasts_, now, warning_icon,
-                       "Your settings file could not be read: it is kept as " + kept->value().string(), theme_.amber);
+        if (kept) {
+            keep_unreadable_settings_ = false;
+            if (*kept) {
+                push_toast(toasts_, now, warning_icon,
+                           "Your settings file could not be read: it is kept as " + kept->value().string(),
+                           theme_.amber);
+            }
+        } else {
+            saved = make_error(kept.error());
         }
     }
-    // A failed write is tried again with the next change.
-    (void)save_config(config, protection_, settings_path_);
+    if (saved) saved = save_config(config, protection_, settings_path_);
+    if (!saved) {
+        // One notice for a streak of failures; the success that ends it says nothing.
+        if (!save_failed_at_) {
+            push_toast(toasts_, now, warning_icon,
+                       "Could not save settings: " + std::string(failure_reason(saved.error())), theme_.red);
+        }
+        save_failed_at_ = at;
+        return;
+    }
+    save_failed_at_.reset();
     saved_config_ = as_written(config, keyring);
 }
 

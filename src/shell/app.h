@@ -42,6 +42,8 @@ struct CreationContext {
 inline constexpr float eye_height_min = 0.01f;
 inline constexpr float eye_height_max = 100.0f;
 inline constexpr Duration eye_height_pace = std::chrono::milliseconds(100);
+// A settings save that failed is tried again no sooner than this.
+inline constexpr Duration save_retry_pace = std::chrono::seconds(2);
 
 class App {
 public:
@@ -93,6 +95,7 @@ private:
     CookieProtection protection_;
     std::filesystem::path settings_path_;
     bool keep_unreadable_settings_ = false;  // moved aside before the first save replaces it
+    std::optional<Instant> save_failed_at_;  // the last attempt, while saving fails
     Config saved_config_;
     std::string quick_text_;
     std::vector<Toast> toasts_;

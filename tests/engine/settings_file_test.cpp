@@ -14,6 +14,7 @@
 #include <random>
 
 #include "engine/settings_file.h"
+#include "platform/atomic_file.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -436,6 +437,37 @@ TEST(SettingsFile, FolderThatCannotBeMade) {
     orvane::test::write_file(dir / "blocker", "a file, not a folder");
     const auto status = save_config(config_defaults(), no_key, dir / "blocker/OrvaneChatbox/config-v3.json");
     EXPECT_FALSE(status.ok());
+}
+
+TEST(SettingsFile, AFailedSaveSaysWhy) {
+    // A folder the user may not write to (as root, the save runs as "nobody").
+    TempDir dir;
+    const auto folder = dir / "read-only";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        const Status status = save_config(config_defaults(), no_key, folder / "config-v3.json");
+        const std::string reason = status ? "saved" : std::string(failure_reason(status.error()));
+        (void)!write(pipe_fds[1], reason.data(), reason.size());
+        _exit(0);
+    }
+    close(pipe_fds[1]);
+    char buf[256] = {};
+    const ssize_t n = read(pipe_fds[0], buf, sizeof buf - 1);
+    close(pipe_fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "Permission denied");
+
+    EXPECT_EQ(failure_reason("create /x/.config-v3.json.AbC123: No space left on device"), "No space left on device");
+    EXPECT_EQ(failure_reason("/x is not a folder"), "/x is not a folder");
 }
 
 TEST(SettingsFile, FailedWriteLeavesTheOldFileWhole) {

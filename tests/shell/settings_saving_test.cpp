@@ -1,5 +1,6 @@
 // Saving the settings from the window, against real files: what start-up could not read is kept
-// beside itself before the first save replaces it.
+// beside itself before the first save replaces it, and a save that fails says so once and is tried
+// again until one succeeds.
 #include <sys/stat.h>
 
 #include "engine/settings_file.h"
@@ -75,6 +76,43 @@ TEST_F(SettingsSaving, AFifoIsUnreadableAndKeptAside) {
     change_port(9200);
     EXPECT_TRUE(std::filesystem::is_fifo(kept()));
     EXPECT_EQ(load_config(CookieProtection(), settings_file()).port, 9200);
+}
+
+TEST_F(SettingsSaving, AFailedSaveSaysWhyOnceAndIsTriedAgainEveryTwoSeconds) {
+    std::filesystem::create_directories(settings_file());  // a folder where the file should be
+    start();
+    change_port(9200);
+    ASSERT_EQ(toast_texts(), std::vector<std::string>{"Could not save settings: Is a directory"});
+    EXPECT_EQ(app->toasts()[0].colour, app->theme().red);
+    EXPECT_TRUE(std::filesystem::is_directory(settings_file()));  // a folder is nothing to keep aside
+
+    // More changes and frames within the streak: no second notice, no attempt before 2 s.
+    change_port(9300);
+    run(0.5);
+    EXPECT_EQ(app->toasts().size(), 1u);
+    std::filesystem::remove(settings_file());
+    test::advance_clock(std::chrono::milliseconds(1900));
+    frame();
+    EXPECT_FALSE(saved());
+    test::advance_clock(std::chrono::milliseconds(100));
+    frame();  // tried again without any new change, and it works: nothing is said
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(load_config(CookieProtection(), settings_file()).port, 9300);
+    EXPECT_EQ(app->toasts().size(), 1u);
+
+    // A later failure starts a new streak with its own notice.
+    std::filesystem::remove(settings_file());
+    std::filesystem::create_directories(settings_file());
+    change_port(9400);
+    EXPECT_EQ(app->toasts().size(), 2u);
+}
+
+TEST_F(SettingsSaving, AFolderThatCannotBeMadeIsReported) {
+    test::write_file(dir / "OrvaneChatbox", "a file where the folder should be");
+    start();
+    change_port(9200);
+    EXPECT_EQ(toast_texts(),
+              std::vector<std::string>{"Could not save settings: " + (dir / "OrvaneChatbox").string() + " is not a folder"});
 }
 
 }  // namespace
