@@ -160,9 +160,10 @@ void settings_page(RouterInputs& in, CardColumn& cards) {
     });
     cards.framed_card(1, [&] {
         // Until the account card is built, the keyring's state stands in its subtitle while it matters.
+        const bool ready = in.shared.keyring == KeyringState::Ready;
         pending_card(theme, 0xE4C4, "VRChat account",
-                     in.shared.keyring == KeyringState::Ready ? "Sign in to open the avatar each player in your world wears"
-                                                              : keyring_state_text(in.shared.keyring));
+                     ready ? "Sign in to open the avatar each player in your world wears"
+                           : keyring_state_text(in.shared.keyring));
     });
     cards.framed_card(2, [&] {
         pending_card(theme, 0xE30C, "Public avatar search", "Help build the index the website searches");

@@ -122,7 +122,7 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     // worker, so no prompt ever holds the first frame; until it comes a sealed cookie stays as read.
     app->cookie_key_ = spawn_cookie_key_fetch(cc.key_store ? cc.key_store : std::make_shared<SecretServiceKeyStore>());
     app->settings_path_ = cc.settings_path ? *cc.settings_path : config_path();
-    const LoadedSettings loaded = load_settings(app->protection_, app->settings_path_);
+    const LoadedSettings loaded = load_settings(CookieProtection(), app->settings_path_);
     const Config& config = loaded.config;
     app->keep_unreadable_settings_ = loaded.origin == SettingsOrigin::Unreadable;
     // 6. The shared record.

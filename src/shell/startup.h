@@ -48,8 +48,7 @@ struct Workers {
 
 // Starts every worker once, in order: media watcher, lyrics worker, system monitor, sender, avatar
 // catalog, the VRChat session (checking a saved plain cookie; a sealed one waits for the keyring's
-// key), avatar sharing. The first that cannot be
-// started gives its "spawn ..." message.
+// key), avatar sharing. The first that cannot be started gives its "spawn ..." message.
 Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
                               const Clock& clock);
 
