@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/guarded.h"
+#include "base/keyring_state.h"
 
 namespace orvane {
 
@@ -41,6 +42,7 @@ struct Shared {
     bool send_now = false;
     bool typing = false;
     ListenState listening = ListenState::CannotCheck;
+    KeyringState keyring = KeyringState::Waiting;  // the login cookie's key; set by the window
     // Settings page
     std::optional<AddressLookup> address_lookup;  // written by the sender
 };

@@ -1,11 +1,9 @@
 #include "engine/settings_file.h"
 
-#include <fcntl.h>
 #include <locale.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "engine/settings_json.h"
 #include "base/text.h"
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 
 namespace orvane {
 
@@ -280,25 +279,6 @@ std::string_view skip_byte_order_marks(std::string_view text) {
     return text;
 }
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return make_error("cannot open");
-    std::string bytes;
-    char buf[16384];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return make_error("cannot read");
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 }  // namespace
 
 std::filesystem::path config_path(const EnvLookup& env) {
@@ -344,13 +324,19 @@ std::vector<Module> normalise_order(const std::vector<Module>& order) {
     return out;
 }
 
-Config config_from_text(std::string_view text, const CookieProtection& protection) {
-    auto parsed = parse_config(text);
-    if (!parsed) return config_defaults();
-    Config config = std::move(parsed).value();
+namespace {
+// The settings as a start takes them from a parsed file: the cookie unprotected, `order` completed.
+Config opened(Config config, const CookieProtection& protection) {
     config.vrc_cookie = protection.unprotect(config.vrc_cookie);
     config.order = normalise_order(config.order);
     return config;
+}
+}  // namespace
+
+Config config_from_text(std::string_view text, const CookieProtection& protection) {
+    auto parsed = parse_config(text);
+    if (!parsed) return config_defaults();
+    return opened(std::move(parsed).value(), protection);
 }
 
 std::string serialise_config(const Config& config, const CookieProtection& protection) {
@@ -368,16 +354,38 @@ std::string serialise_config(const Config& config, const CookieProtection& prote
     return out;
 }
 
+LoadedSettings read_settings(const CookieProtection& protection, const std::filesystem::path& path) {
+    const auto bytes = read_regular_file(path, 0, settings_file_max_bytes);
+    if (!bytes) {
+        std::error_code ec;
+        const auto found = std::filesystem::status(path, ec);  // follows links: a dangling one is nothing
+        const bool missing = found.type() == std::filesystem::file_type::not_found;
+        return {config_defaults(), missing ? SettingsOrigin::Missing : SettingsOrigin::Unreadable};
+    }
+    auto parsed = parse_config(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!parsed) return {config_defaults(), SettingsOrigin::Unreadable};
+    return {opened(std::move(parsed).value(), protection), SettingsOrigin::Read};
+}
+
 Config load_config(const CookieProtection& protection, const std::filesystem::path& path) {
-    const auto bytes = read_whole_file(path);
-    if (!bytes) return config_defaults();
-    return config_from_text(*bytes, protection);
+    return read_settings(protection, path).config;
+}
+
+Result<std::optional<std::filesystem::path>> keep_unreadable_settings(const std::filesystem::path& path) {
+    const std::filesystem::path unread = replace_target(path);
+    struct stat st {};
+    if (::lstat(unread.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::optional<std::filesystem::path>();
+    auto kept = rename_aside(unread, ".damaged");
+    if (!kept) return make_error(kept.error());
+    return std::optional<std::filesystem::path>(std::move(kept).value());
 }
 
 Status save_config(const Config& config, const CookieProtection& protection, const std::filesystem::path& path) {
-    // Errors here show again, more precisely, when the file is written.
-    (void)create_folders(path.parent_path(), 0700);
-    return replace_file(path, serialise_config(config, protection), 0600);
+    // A linked settings file keeps its link: the file it names is written, in its own folder.
+    const std::filesystem::path target = replace_target(path);
+    // A folder that cannot be made says why (the write would only find it missing).
+    if (auto made = create_folders(target.parent_path(), 0700); !made) return made;
+    return replace_file(target, serialise_config(config, protection), 0600);
 }
 
 }  // namespace orvane

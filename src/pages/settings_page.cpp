@@ -210,9 +210,13 @@ void account_card(const PageView& view, LoginBuffers& login, PageActions& action
         }
     }
     space(6);
-    // The state of the keyring that keeps the login belongs on this line too, once it is known here.
     const ColouredText line = account_state_line(theme, status);
     label(line.text, 12.5f, line.colour);
+    // While the keyring has not given its key (or cannot), say so: a saved login waits for it.
+    if (const auto keyring = keyring_line(theme, view.shared.keyring)) {
+        space(2);
+        label(keyring->text, 12.5f, keyring->colour);
+    }
     space(4);
     ImGui::PushTextWrapPos(0.0f);
     label(account_note, 12, theme.text_faint);
@@ -339,6 +343,15 @@ ColouredText account_state_line(const Theme& theme, const AuthStatus& status) {
         case K::Error: return {status.text, theme.red};
     }
     return {"Not signed in", theme.text_faint};
+}
+
+std::optional<ColouredText> keyring_line(const Theme& theme, KeyringState state) {
+    switch (state) {
+        case KeyringState::Ready: return std::nullopt;
+        case KeyringState::Waiting: return ColouredText{std::string(keyring_state_text(state)), theme.text_dim};
+        case KeyringState::Unavailable: return ColouredText{std::string(keyring_state_text(state)), theme.amber};
+    }
+    return std::nullopt;
 }
 
 AccountForm account_form(const AuthStatus& status) {

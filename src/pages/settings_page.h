@@ -1,8 +1,10 @@
 #pragma once
 // The Settings page: connection, VRChat account, public avatar search, accent colour and about.
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/keyring_state.h"
 #include "pages/card_column.h"
 #include "shell/page_frame.h"
 
@@ -21,6 +23,8 @@ struct ColouredText {
 
 // The account card's state line under the forms.
 ColouredText account_state_line(const Theme& theme, const AuthStatus& status);
+// The keyring's line under it while the key is not there; none once it is.
+std::optional<ColouredText> keyring_line(const Theme& theme, KeyringState state);
 
 // What the account card shows for a sign-in state.
 struct AccountForm {

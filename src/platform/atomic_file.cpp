@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,6 +38,11 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::string_view failure_reason(std::string_view error) {
+    const std::size_t at = error.rfind(": ");
+    return at == std::string_view::npos ? error : error.substr(at + 2);
+}
+
 Status create_folders(const std::filesystem::path& folder, mode_t mode) {
     if (folder.empty()) return ok_status();
     std::filesystem::path partial;
@@ -54,7 +60,41 @@ Status create_folders(const std::filesystem::path& folder, mode_t mode) {
     return ok_status();
 }
 
-Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+std::filesystem::path replace_target(const std::filesystem::path& path) {
+    constexpr int max_links = 40;  // as the kernel follows
+    std::filesystem::path at = path;
+    for (int links = 0; links <= max_links; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) return links > 0 && errno == ENOENT ? at : path;
+        if (!S_ISLNK(st.st_mode)) return links > 0 && S_ISREG(st.st_mode) ? at : path;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+        if (ec) return path;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return path;
+}
+
+Result<std::filesystem::path> rename_aside(const std::filesystem::path& path, std::string_view suffix) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::filesystem::path to = path;
+        to += suffix;
+        if (n > 1) to += "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return errno_error("rename " + path.string(), errno);
+        // A file system that cannot refuse to replace: look first.
+        struct stat st {};
+        if (::lstat(to.c_str(), &st) == 0) continue;
+        if (errno != ENOENT) return errno_error("stat " + to.string(), errno);
+        if (::rename(path.c_str(), to.c_str()) == 0) return to;
+        return errno_error("rename " + path.string(), errno);
+    }
+    return make_error("rename " + path.string() + ": no free name beside it");
+}
+
+Status replace_file(const std::filesystem::path& link_or_file, std::string_view bytes, mode_t mode) {
+    const std::filesystem::path path = replace_target(link_or_file);
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();

@@ -26,7 +26,8 @@ std::optional<CookieKey> random_cookie_key() {
 }
 
 std::string CookieProtection::protect(std::string_view cookie) const {
-    if (cookie.empty() || !key_ || !sodium_ready()) return {};
+    if (!key_) return is_sealed_cookie(cookie) ? std::string(cookie) : std::string();
+    if (cookie.empty() || !sodium_ready()) return {};
     // nonce followed by the MAC and the ciphertext
     std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + cookie.size());
     unsigned char* nonce = sealed.data();
@@ -37,8 +38,8 @@ std::string CookieProtection::protect(std::string_view cookie) const {
 }
 
 std::string CookieProtection::unprotect(std::string_view stored) const {
-    if (!is_sealed_cookie(stored)) return std::string(stored);
-    if (!key_ || !sodium_ready()) return {};
+    if (!is_sealed_cookie(stored) || !key_) return std::string(stored);
+    if (!sodium_ready()) return {};
     const std::string_view encoded = stored.substr(sealed_cookie_marker.size());
     const auto decoded = base64_decode(encoded);
     if (!decoded) return {};

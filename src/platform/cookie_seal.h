@@ -20,18 +20,21 @@ std::optional<CookieKey> random_cookie_key();
 class CookieProtection {
 public:
     // Without a key nothing can be sealed: a cookie is written as the empty text, so a sign-in lasts
-    // only until the program ends.
+    // only until the program ends. A sealed value read from the file is kept as it is, so a login
+    // saved while the keyring could not be used is not lost.
     CookieProtection() = default;
     explicit CookieProtection(const CookieKey& key) : key_(key) {}
 
     bool has_key() const { return key_.has_value(); }
 
     // The text to store for `cookie`: empty for an empty cookie or when there is no key, else the
-    // marker followed by the sealed bytes in Base64.
+    // marker followed by the sealed bytes in Base64. Without a key a value kept sealed (see unprotect)
+    // is stored as it is.
     std::string protect(std::string_view cookie) const;
 
     // The cookie from a stored text: a sealed value opened (empty when it cannot be opened: another
-    // key, a damaged value, no key), any other text taken as the plain cookie.
+    // key, a damaged value), any other text taken as the plain cookie. Without a key a sealed value
+    // stays sealed: it is no cookie to use, only one to write back.
     std::string unprotect(std::string_view stored) const;
 
 private:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -56,7 +57,8 @@ Status read_up_to(int fd, std::size_t limit, Buffer& out) {
 }
 }  // namespace
 
-Result<AppendedBytes> read_from_offset(const std::filesystem::path& path, std::uint64_t offset) {
+Result<AppendedBytes> read_from_offset(const std::filesystem::path& path, std::uint64_t offset,
+                                       std::size_t max_bytes) {
     off_t size = 0;
     auto fd = open_regular(path, &size);
     if (!fd) return make_error(fd.error());
@@ -64,7 +66,8 @@ Result<AppendedBytes> read_from_offset(const std::filesystem::path& path, std::u
     AppendedBytes out;
     out.seek = static_cast<std::uint64_t>(size) < offset ? 0 : offset;
     if (::lseek(guard.get(), static_cast<off_t>(out.seek), SEEK_SET) < 0) return out;
-    if (!read_up_to(guard.get(), static_cast<std::size_t>(size) - static_cast<std::size_t>(out.seek), out.bytes))
+    const std::uint64_t left = static_cast<std::uint64_t>(size) - out.seek;
+    if (!read_up_to(guard.get(), static_cast<std::size_t>(std::min<std::uint64_t>(left, max_bytes)), out.bytes))
         out.bytes.clear();
     return out;
 }

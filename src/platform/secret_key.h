@@ -2,9 +2,12 @@
 // Where the cookie key lives: the desktop's Secret Service (GNOME Keyring, KWallet ...) through
 // libsecret. The key is read once at start and kept in a CookieProtection, so saving the settings
 // never talks to the keyring.
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "base/guarded.h"
+#include "base/keyring_state.h"
 #include "base/result.h"
 #include "platform/cookie_seal.h"
 
@@ -14,7 +17,8 @@ namespace orvane {
 class SecretKeyStore {
 public:
     virtual ~SecretKeyStore() = default;
-    // The stored text, none when nothing is stored yet; an error when the store cannot be used.
+    // The stored text, none when nothing is stored yet; an error when the store cannot be used (no
+    // Secret Service, or a keyring that stays locked: a locked key is never taken for a missing one).
     virtual Result<std::optional<std::string>> lookup() = 0;
     virtual Status store(const std::string& secret) = 0;
 };
@@ -37,5 +41,17 @@ CookieProtection open_cookie_protection(SecretKeyStore& store);
 
 // open_cookie_protection with the desktop's Secret Service.
 CookieProtection open_cookie_protection();
+
+// The keyring's answer, as the worker below leaves it.
+struct CookieKeyAnswer {
+    KeyringState state = KeyringState::Waiting;
+    CookieProtection protection;  // the key once the state is Ready
+};
+using CookieKeyRecord = Guarded<CookieKeyAnswer>;
+
+// Starts "keyring", which runs open_cookie_protection with `store` once and ends. A locked keyring's
+// prompt may hold it for as long as the user takes, or for ever: nothing waits for it. A worker that
+// cannot be started leaves the answer Unavailable.
+std::shared_ptr<CookieKeyRecord> spawn_cookie_key_fetch(std::shared_ptr<SecretKeyStore> store);
 
 }  // namespace orvane

@@ -8,6 +8,7 @@
 #include "engine/composer.h"
 #include "engine/compose_inputs.h"
 #include "engine/settings_file.h"
+#include "platform/atomic_file.h"
 #include "shell/fonts.h"
 #include "shell/layout.h"
 #include "shell/motion.h"
@@ -99,10 +100,14 @@ void App::update() {
     const AvatarCatalog catalog = workers_.catalog ? catalog_snapshot(*workers_.catalog) : AvatarCatalog{};
     own_avatars_.apply(catalog, config.avatars);
 
-    // The login cookie follows the session; signed out is the empty text.
+    // The keyring's key once it has come; then the login cookie follows the session (signed out is
+    // the empty text), but a saved login still waiting for the key keeps its sealed text as read.
+    if (shared->keyring == KeyringState::Waiting && cookie_key_) {
+        shared->keyring = take_cookie_key(*cookie_key_, protection_, workers_.session.get(), config, saved_config_);
+    }
     AuthStatus auth;
-    if (workers_.session) {
-        auth = workers_.session->auth_status();
+    if (workers_.session) auth = workers_.session->auth_status();
+    if (workers_.session && !workers_.session->awaits_saved_login()) {
         std::string cookie = workers_.session->session_cookie().value_or(std::string());
         if (cookie != config.vrc_cookie) config.vrc_cookie = std::move(cookie);
     }
@@ -201,7 +206,7 @@ void App::update() {
     }
 
     // Save what changed; the lock ends with the frame.
-    save_if_changed(config);
+    save_if_changed(config, shared->keyring, now);
     repaint_after_ = requested_repaint_after();
 }
 
@@ -212,11 +217,41 @@ void App::update_style(const Config& config) {
     style_cache_.apply(ImGui::GetStyle(), accent, theme_);
 }
 
-void App::save_if_changed(const Config& config) {
-    if (config == saved_config_) return;
-    // A failed write is tried again with the next change.
-    (void)save_config(config, protection_, settings_path_);
-    saved_config_ = config;
+void App::save_if_changed(const Config& config, KeyringState keyring, double now) {
+    if (config == saved_config_) {
+        save_failed_at_.reset();  // nothing left to save
+        return;
+    }
+    // A failed save is tried again, at most every 2 s, until one succeeds.
+    const Instant at = clock_->now();
+    if (save_failed_at_ && at - *save_failed_at_ < save_retry_pace) return;
+    Status saved = ok_status();
+    if (keep_unreadable_settings_) {
+        // What start-up could not read is kept, never overwritten; until it is, nothing is saved.
+        const auto kept = keep_unreadable_settings(settings_path_);
+        if (kept) {
+            keep_unreadable_settings_ = false;
+            if (*kept) {
+                push_toast(toasts_, now, icon::warning,
+                           "Your settings file could not be read: it is kept as " + kept->value().string(),
+                           theme_.amber);
+            }
+        } else {
+            saved = make_error(kept.error());
+        }
+    }
+    if (saved) saved = save_config(config, protection_, settings_path_);
+    if (!saved) {
+        // One notice for a streak of failures; the success that ends it says nothing.
+        if (!save_failed_at_) {
+            push_toast(toasts_, now, icon::warning,
+                       "Could not save settings: " + std::string(failure_reason(saved.error())), theme_.red);
+        }
+        save_failed_at_ = at;
+        return;
+    }
+    save_failed_at_.reset();
+    saved_config_ = as_written(config, keyring);
 }
 
 // --- album art and notices -----------------------------------------------------------------------

@@ -49,6 +49,9 @@ struct CreationContext {
     std::string window_socket_address = "0.0.0.0:0";
 };
 
+// A settings save that failed is tried again no sooner than this.
+inline constexpr Duration save_retry_pace = std::chrono::seconds(2);
+
 class App {
 public:
     // Start-up, in order (startup.cpp). Fails only when a worker cannot be started.
@@ -87,15 +90,18 @@ private:
     void paint_toasts_layer(double now);
 
     void update_style(const Config& config);
-    void save_if_changed(const Config& config);
+    void save_if_changed(const Config& config, KeyringState keyring, double now);
 
     const Clock* clock_ = nullptr;
     GLFWwindow* window_ = nullptr;
     std::function<bool()> focused_;
     std::unique_ptr<UserTexture> glow_texture_;
     std::optional<std::size_t> lyric_line_;
+    std::shared_ptr<CookieKeyRecord> cookie_key_;  // the keyring's answer, taken once it has come
     CookieProtection protection_;
     std::filesystem::path settings_path_;
+    bool keep_unreadable_settings_ = false;  // moved aside before the first save replaces it
+    std::optional<Instant> save_failed_at_;  // the last attempt, while saving fails
     Config saved_config_;
     std::vector<Toast> toasts_;
     std::optional<AlbumArt> album_art_;

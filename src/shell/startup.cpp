@@ -16,8 +16,8 @@
 
 namespace orvane {
 
-Config load_settings(const CookieProtection& protection, const std::filesystem::path& path) {
-    return load_config(protection, path);
+LoadedSettings load_settings(const CookieProtection& protection, const std::filesystem::path& path) {
+    return read_settings(protection, path);
 }
 
 std::shared_ptr<SharedRecord> build_shared(const Config& config, const Clock& clock) {
@@ -64,14 +64,43 @@ Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const
     auto catalog = spawn_avatar_catalog(vrchat_log, clock);
     if (!catalog) return make_error(spawn_failure("avatar catalog", catalog.error()));
     w.catalog = *catalog;
-    // The session checks a saved cookie on "vrc-check"; a check that cannot start is skipped.
+    // The session checks a saved cookie on "vrc-check"; a check that cannot start is skipped. A sealed
+    // cookie waits for the keyring's key (take_cookie_key).
+    const bool sealed = is_sealed_cookie(saved_cookie);
     w.session = VrcSession::create(
-        saved_cookie, std::make_shared<VrcApi>(links.vrc_api ? links.vrc_api : make_vrc_http_transport(), clock));
+        sealed ? std::nullopt : std::optional<std::string>(saved_cookie),
+        std::make_shared<VrcApi>(links.vrc_api ? links.vrc_api : make_vrc_http_transport(), clock));
+    if (sealed) w.session->await_saved_login();
     auto share = spawn_avatar_share(shared, w.catalog, w.session,
                                     links.avatar_index ? links.avatar_index : make_index_http_poster(), clock);
     if (!share) return make_error(spawn_failure("avatar share", share.error()));
     w.share = *share;
     return w;
+}
+
+KeyringState take_cookie_key(CookieKeyRecord& record, CookieProtection& protection, VrcSession* session,
+                             Config& live, Config& saved) {
+    KeyringState state = KeyringState::Waiting;
+    {
+        auto answer = record.lock();
+        state = answer->state;
+        if (state == KeyringState::Waiting) return state;
+        protection = answer->protection;
+    }
+    if (protection.has_key() && is_sealed_cookie(live.vrc_cookie) && session && session->awaits_saved_login()) {
+        // Empty when it cannot be opened (another key, a damaged value): the user starts signed out.
+        std::string cookie = protection.unprotect(live.vrc_cookie);
+        if (saved.vrc_cookie == live.vrc_cookie) saved.vrc_cookie = cookie;  // the file holds it already
+        live.vrc_cookie = cookie;
+        session->resume_saved_login(std::move(cookie));
+    }
+    return state;
+}
+
+Config as_written(const Config& config, KeyringState keyring) {
+    Config written = config;
+    if (keyring == KeyringState::Waiting && !is_sealed_cookie(written.vrc_cookie)) written.vrc_cookie.clear();
+    return written;
 }
 
 Result<std::shared_ptr<AvatarOscRecord>> start_osc_listener(const Clock& clock, std::uint16_t port) {
@@ -98,11 +127,13 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
 
     // Fonts: the defaults with both icon sets, the UI faces and fallbacks, the families.
     install_font_definitions(build_font_definitions(system_font_sources()));
-    // Settings, and the saved login cookie for the session. The keyring's key is fetched once
-    // here and kept for every later save.
-    app->protection_ = cc.key_store ? open_cookie_protection(*cc.key_store) : open_cookie_protection();
+    // Settings, and the saved login cookie for the session. The keyring's key is asked for on a
+    // worker, so no prompt ever holds the first frame; until it comes a sealed cookie stays as read.
+    app->cookie_key_ = spawn_cookie_key_fetch(cc.key_store ? cc.key_store : std::make_shared<SecretServiceKeyStore>());
     app->settings_path_ = cc.settings_path ? *cc.settings_path : config_path();
-    const Config config = load_settings(app->protection_, app->settings_path_);
+    const LoadedSettings loaded = load_settings(CookieProtection(), app->settings_path_);
+    const Config& config = loaded.config;
+    app->keep_unreadable_settings_ = loaded.origin == SettingsOrigin::Unreadable;
     app->shared_ = build_shared(config, clock);
     // The background workers start once and run until the program ends.
     auto workers = start_workers(app->shared_, config.vrc_cookie, clock, cc.links);

@@ -21,8 +21,10 @@
 #include "platform/media_snapshot.h"
 #include "sources/sys_stats.h"
 #include "engine/avatar_osc.h"
+#include "engine/settings_file.h"
 #include "base/channel.h"
 #include "platform/cookie_seal.h"
+#include "platform/secret_key.h"
 #include "platform/udp_socket.h"
 #include "vrchat/avatar_catalog.h"
 #include "vrchat/avatar_share.h"
@@ -31,8 +33,9 @@
 
 namespace orvane {
 
-// The settings file's contents, or the defaults; the cookie opened with the keyring's key.
-Config load_settings(const CookieProtection& protection, const std::filesystem::path& path);
+// The settings file's contents, or the defaults, and what was found; the cookie opened with the
+// keyring's key (without one a sealed cookie stays as read).
+LoadedSettings load_settings(const CookieProtection& protection, const std::filesystem::path& path);
 
 // The shared record at start: the loaded settings, status "Stopped", the session starting now.
 std::shared_ptr<SharedRecord> build_shared(const Config& config, const Clock& clock);
@@ -66,10 +69,20 @@ struct WorkerLinks {
 };
 
 // Starts every worker once, in order: media watcher, lyrics worker, system monitor, sender, avatar
-// catalog, the VRChat session (checking a saved cookie), avatar sharing. The first that cannot be
-// started gives its "spawn ..." message.
+// catalog, the VRChat session (checking a saved plain cookie; a sealed one waits for the keyring's
+// key), avatar sharing. The first that cannot be started gives its "spawn ..." message.
 Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
                               const Clock& clock, const WorkerLinks& links = {});
+
+// Once the keyring has answered: `protection` takes its key for every later save, and a login saved
+// sealed that the session still waits for is opened from `live` and handed to it, whose check starts
+// then. The opened cookie counts as saved in `saved`, as the file holds it. Gives the keyring's state.
+KeyringState take_cookie_key(CookieKeyRecord& record, CookieProtection& protection, VrcSession* session,
+                             Config& live, Config& saved);
+
+// What the file holds once `config` was written: while the keyring's key has not come a new cookie
+// cannot be sealed and is left out, so the settings differ and are saved again once the key is there.
+Config as_written(const Config& config, KeyringState keyring);
 
 // The OSC listener on 127.0.0.1:`port`, VRChat's 9001 unless a test picks another (0: one the system
 // picks). A taken port only leaves it unbound.

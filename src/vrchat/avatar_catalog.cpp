@@ -119,13 +119,47 @@ std::uint64_t file_size_or_zero(const std::filesystem::path& path) {
     return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
-// Reads what was appended since the offset and moves the offset past it. A file that cannot be
-// opened (or is no regular file) gives nothing and keeps the offset.
-std::string read_appended(const std::filesystem::path& path, std::uint64_t& offset) {
-    auto read = read_from_offset(path, offset);
-    if (!read) return {};
-    offset = read->seek + read->bytes.size();
-    return std::move(read->bytes);
+// Parses the whole lines of `text` (the carry first), under the record's lock; the bytes after the
+// last line feed wait in the carry.
+void feed_log(LogFollower& f, AvatarCatalogRecord& record, std::string_view text) {
+    if (f.skip_to_line_end) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) return;
+        text.remove_prefix(lf + 1);
+        f.skip_to_line_end = false;
+    }
+    const std::size_t last_lf = text.rfind('\n');
+    if (last_lf != std::string_view::npos) {
+        auto c = record.lock();
+        std::size_t start = 0;
+        if (!f.carry.empty()) {
+            const std::size_t lf = text.find('\n');
+            if (f.carry.size() + lf <= catalog_max_line_bytes) {
+                f.carry.append(text.substr(0, lf));
+                parse_log_line(*c, f.carry);
+            }
+            start = lf + 1;
+        }
+        while (start <= last_lf) {
+            const std::size_t lf = text.find('\n', start);
+            if (lf - start <= catalog_max_line_bytes) parse_log_line(*c, text.substr(start, lf - start));
+            start = lf + 1;
+        }
+        record_own_avatar(*c);
+        // A long line's memory goes back once it is parsed; a short one's is kept for the next.
+        if (f.carry.capacity() > 64 * 1024) {
+            std::string().swap(f.carry);
+        } else {
+            f.carry.clear();
+        }
+        text.remove_prefix(last_lf + 1);
+    }
+    if (f.carry.size() + text.size() > catalog_max_line_bytes) {
+        std::string().swap(f.carry);  // the line is skipped and its memory given back
+        f.skip_to_line_end = true;
+        return;
+    }
+    f.carry.append(text);
 }
 
 }  // namespace
@@ -138,43 +172,26 @@ bool catalog_pass(LogFollower& f, AvatarCatalogRecord& record, const NewestLogFn
     const auto newest = newest_log();
     if (!newest) return false;
 
-    bool partial_first_line = false;
     if (!f.path || *f.path != *newest) {
         const std::uint64_t size = file_size_or_zero(*newest);
         f.offset = size > catalog_backlog_bytes ? size - catalog_backlog_bytes : 0;
         f.path = *newest;
-        f.carry.clear();
-        {
-            auto c = record.lock();
-            c->log_path = decode_lossy(newest->native());
-            c->log_found = true;
-        }
-        partial_first_line = f.offset > 0;
-    }
-
-    std::string bytes = read_appended(*f.path, f.offset);
-    std::string_view text = bytes;
-    if (partial_first_line) {
-        const std::size_t lf = text.find('\n');
-        text = lf == std::string_view::npos ? std::string_view{} : text.substr(lf + 1);
-    }
-    if (text.empty()) return true;
-
-    // Whole lines are parsed; the bytes after the last line feed wait for the rest of their line.
-    f.carry.append(text);
-    const std::size_t last_lf = f.carry.rfind('\n');
-    const std::size_t whole_len = last_lf == std::string::npos ? 0 : last_lf + 1;
-    {
+        std::string().swap(f.carry);
+        f.skip_to_line_end = f.offset > 0;  // the first line read is partial
         auto c = record.lock();
-        const std::string_view whole = std::string_view(f.carry).substr(0, whole_len);
-        for (std::size_t start = 0; start < whole.size();) {
-            const std::size_t lf = whole.find('\n', start);
-            parse_log_line(*c, whole.substr(start, lf - start));
-            start = lf + 1;
-        }
-        record_own_avatar(*c);
+        c->log_path = decode_lossy(newest->native());
+        c->log_found = true;
     }
-    f.carry.erase(0, whole_len);
+
+    // What was appended since the last pass, piece by piece. A file that cannot be opened (or is no
+    // regular file) gives nothing and keeps the offset.
+    for (;;) {
+        auto read = read_from_offset(*f.path, f.offset, catalog_read_bytes);
+        if (!read) break;
+        f.offset = read->seek + read->bytes.size();
+        feed_log(f, record, read->bytes);
+        if (read->bytes.size() < catalog_read_bytes) break;
+    }
     return true;
 }
 

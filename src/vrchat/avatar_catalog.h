@@ -28,6 +28,11 @@ struct SeenAvatar {
 inline constexpr std::size_t own_avatars_cap = 80;
 inline constexpr std::size_t seen_avatars_cap = 300;
 inline constexpr std::uint64_t catalog_backlog_bytes = 1'500'000;
+// A line longer than this is skipped (no marker line comes near it), and a carry that grows past it
+// is dropped and its memory given back: a log that never ends its line cannot eat memory.
+inline constexpr std::size_t catalog_max_line_bytes = 1 << 20;
+// A pass reads the log in pieces of at most this, so a large append never sits in memory whole.
+inline constexpr std::size_t catalog_read_bytes = 4 << 20;
 
 struct AvatarCatalog {
     std::vector<SavedAvatar> own_avatars;  // newest first
@@ -56,6 +61,9 @@ struct LogFollower {
     std::optional<std::filesystem::path> path;
     std::uint64_t offset = 0;
     std::string carry;  // bytes after the last line feed, kept undecoded until the line is whole
+    // Bytes up to the next line feed are dropped: the first line of a log taken up in its middle, or
+    // a line that grew past catalog_max_line_bytes.
+    bool skip_to_line_end = false;
 };
 
 using NewestLogFn = std::function<std::optional<std::filesystem::path>()>;

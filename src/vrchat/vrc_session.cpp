@@ -70,10 +70,30 @@ std::shared_ptr<VrcSession> VrcSession::create(std::optional<std::string> saved_
             d->cookie = *saved_cookie;
             d->status = AuthStatus::of(AuthStatus::Kind::Checking);
         }
-        // A check that cannot start leaves the session checking until the user acts.
-        (void)session->spawner_("vrc-check", [session, cookie = *saved_cookie] { session->check_session(cookie); });
+        session->start_check(*saved_cookie);
     }
     return session;
+}
+
+void VrcSession::start_check(const std::string& cookie) {
+    // A check that cannot start leaves the session checking until the user acts.
+    (void)spawner_("vrc-check", [self = shared_from_this(), cookie] { self->check_session(cookie); });
+}
+
+void VrcSession::await_saved_login() { data_.lock()->awaiting_saved_login = true; }
+
+bool VrcSession::awaits_saved_login() { return data_.lock()->awaiting_saved_login; }
+
+void VrcSession::resume_saved_login(std::string cookie) {
+    {
+        auto d = data_.lock();
+        if (!d->awaiting_saved_login) return;
+        d->awaiting_saved_login = false;
+        if (is_blank(cookie) || d->cookie) return;
+        d->cookie = cookie;
+        d->status = AuthStatus::of(AuthStatus::Kind::Checking);
+    }
+    start_check(cookie);
 }
 
 void VrcSession::set_auth_error(std::string message) { data_.lock()->status = AuthStatus::error(std::move(message)); }
@@ -116,7 +136,10 @@ void VrcSession::login(const std::string& name, std::string& password) {
         result = AuthStatus::error("VRChat did not name the account");
     }
     auto d = data_.lock();
-    if (!d->cookie && cookie) d->cookie = cookie;  // a cookie already held is kept
+    if (!d->cookie && cookie) {  // a cookie already held is kept
+        d->cookie = cookie;
+        d->awaiting_saved_login = false;  // signed in anew: the saved login gives way
+    }
     d->status = std::move(result);
 }
 
@@ -190,6 +213,7 @@ void VrcSession::check_session(const std::string& cookie) {
 void VrcSession::sign_out() {
     auto d = data_.lock();
     d->cookie.reset();
+    d->awaiting_saved_login = false;
     d->status = AuthStatus::of(AuthStatus::Kind::SignedOut);
     d->avatar_cache.clear();
     d->pending.clear();

@@ -36,6 +36,9 @@ struct VrcSessionData {
     std::optional<std::string> cookie;  // "auth=..."
     std::map<std::string, CachedAvatar> avatar_cache;
     std::set<std::string> pending;
+    // A login saved sealed waits for the keyring's key: the settings keep it as read until then, or
+    // until the user signs out or a sign-in brings a cookie of its own.
+    bool awaiting_saved_login = false;
 };
 
 enum class AvatarVisibility : std::uint8_t { NotPublic = 0, Public = 1, Unknown = 2 };
@@ -49,6 +52,14 @@ public:
     // With a saved cookie that is not blank: Checking, and "vrc-check" verifies it.
     static std::shared_ptr<VrcSession> create(std::optional<std::string> saved_cookie, std::shared_ptr<VrcApi> api,
                                               WorkerSpawner spawner = detached_spawner());
+
+    // Start-up with a login saved sealed: signed out (the sign-in form works meanwhile) until
+    // resume_saved_login hands over the opened cookie.
+    void await_saved_login();
+    bool awaits_saved_login();
+    // The key has come: a cookie that is not blank is held and checked on "vrc-check", as a saved
+    // cookie at start. Does nothing once the user signed out or a sign-in brought its own cookie.
+    void resume_saved_login(std::string cookie);
 
     void sign_in(const std::string& name, std::string password);
     void submit_code(const std::string& code);
@@ -74,6 +85,7 @@ public:
 private:
     VrcSession(std::shared_ptr<VrcApi> api, WorkerSpawner spawner);
     void set_auth_error(std::string message);
+    void start_check(const std::string& cookie);
     void end_session_after_401();
 
     Guarded<VrcSessionData> data_;

@@ -66,9 +66,13 @@ TEST(SettingsCookie, SealedValueThatCannotBeOpenedKeepsEverythingElse) {
 
     Config expected = signed_in();
     expected.vrc_cookie.clear();
-    // another key (another machine, a reset keyring), no key at all
+    // another key (another machine, a reset keyring)
     EXPECT_THAT(load_config(CookieProtection(*random_cookie_key()), path), orvane::test::SameConfig(expected));
-    EXPECT_THAT(load_config(CookieProtection(), path), orvane::test::SameConfig(expected));
+    // no key yet: the sealed text is kept as read, for when the keyring answers
+    Config unopened = load_config(CookieProtection(), path);
+    EXPECT_TRUE(unopened.vrc_cookie.starts_with(sealed_cookie_marker)) << unopened.vrc_cookie;
+    unopened.vrc_cookie.clear();
+    EXPECT_THAT(unopened, orvane::test::SameConfig(expected));
 
     // a damaged sealed value
     std::string file = orvane::test::read_file(path);
@@ -76,6 +80,28 @@ TEST(SettingsCookie, SealedValueThatCannotBeOpenedKeepsEverythingElse) {
     file[at] = file[at] == 'A' ? 'B' : 'A';
     orvane::test::write_file(path, file);
     EXPECT_THAT(load_config(written_with, path), orvane::test::SameConfig(expected));
+}
+
+TEST(SettingsCookie, WithoutTheKeyASealedCookieIsWrittenBackAsRead) {
+    // The keyring cannot be used (no Secret Service, a locked keyring, a cancelled prompt): the saved
+    // login stays in the file through any number of saves, so the next start with the key has it.
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    FakeKeyStore store;
+    const CookieProtection keyed = open_cookie_protection(store);
+    ASSERT_TRUE(save_config(signed_in(), keyed, path).ok());
+    const std::string sealed_line = cookie_line(orvane::test::read_file(path));
+
+    const CookieProtection no_key;
+    Config loaded = load_config(no_key, path);
+    EXPECT_TRUE(is_sealed_cookie(loaded.vrc_cookie));  // kept as read, not opened and not dropped
+    loaded.port = 9200;
+    ASSERT_TRUE(save_config(loaded, no_key, path).ok());
+    EXPECT_EQ(cookie_line(orvane::test::read_file(path)), sealed_line);
+
+    Config expected = signed_in();
+    expected.port = 9200;
+    EXPECT_TRUE(load_config(keyed, path) == expected);
 }
 
 TEST(SettingsCookie, PlainCookieIsTakenAndSealedAtTheNextSave) {

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "engine/settings_file.h"
+#include "platform/atomic_file.h"
 #include "support/temp_dir.h"
 #include "support/config_print.h"
 
@@ -286,6 +287,123 @@ TEST(SettingsFile, MissingOrUnreadableGivesDefaults) {
     EXPECT_FALSE(save_config(config_defaults(), no_key, path).ok());
 }
 
+TEST(SettingsFile, OnlyABoundedRegularFileIsRead) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+
+    // A FIFO with no writer: opened without blocking and refused, not waited on for ever.
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+    std::filesystem::remove(path);
+
+    // A link to an endless device: refused before a byte is read.
+    std::filesystem::create_symlink("/dev/zero", path);
+    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+    std::filesystem::remove(path);
+
+    // Beyond the size cap (a sparse file: no disk space used).
+    orvane::test::write_file(path, R"({"port": 9100})");
+    std::filesystem::resize_file(path, settings_file_max_bytes + 1);
+    EXPECT_TRUE(load_config(no_key, path) == config_defaults());
+
+    // A real settings file through a link is read as usual.
+    std::filesystem::remove(path);
+    orvane::test::write_file(dir / "kept/elsewhere.json", R"({"port": 9100})");
+    std::filesystem::create_symlink("kept/elsewhere.json", path);
+    EXPECT_EQ(load_config(no_key, path).port, 9100);
+}
+
+TEST(SettingsFile, ALinkedFileStaysLinkedAndGetsTheChange) {
+    // Settings kept in a dotfiles folder, linked from the settings folder.
+    TempDir dir;
+    const auto path = dir / "config/OrvaneChatbox/config-v3.json";
+    const auto kept = dir / "dotfiles/orvane/config-v3.json";
+    Config old_settings = config_defaults();
+    old_settings.title = "From dotfiles";
+    orvane::test::write_file(kept, serialise_config(old_settings, no_key));
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_symlink("../../dotfiles/orvane/config-v3.json", path);
+
+    Config changed = load_config(no_key, path);
+    EXPECT_EQ(changed.title, "From dotfiles");
+    changed.port = 9100;
+    ASSERT_TRUE(save_config(changed, no_key, path).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_TRUE(load_config(no_key, kept) == changed);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.parent_path()), {}), 1);
+}
+
+TEST(SettingsFile, WhatAStartFound) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Missing);
+    std::filesystem::create_symlink(dir / "nowhere.json", path);  // a link to nothing yet
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Missing);
+    std::filesystem::remove(path);
+
+    orvane::test::write_file(path, R"({"port": 9100})");
+    const LoadedSettings read = read_settings(no_key, path);
+    EXPECT_EQ(read.origin, SettingsOrigin::Read);
+    EXPECT_EQ(read.config.port, 9100);
+
+    for (const char* damaged : {R"({"port": "9100"})", R"({"port": 9100,})", "{\"title\": \"\xff\"}", ""}) {
+        orvane::test::write_file(path, damaged);
+        const LoadedSettings loaded = read_settings(no_key, path);
+        EXPECT_EQ(loaded.origin, SettingsOrigin::Unreadable) << damaged;
+        EXPECT_TRUE(loaded.config == config_defaults()) << damaged;
+    }
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Unreadable);
+}
+
+TEST(SettingsFile, AnUnreadableFileIsKeptBesideItselfNeverOverAnEarlierOne) {
+    TempDir dir;
+    const auto path = dir / "config-v3.json";
+    const std::string first = R"({"port": "9100", "title": "a typo costs everything"})";
+    orvane::test::write_file(path, first);
+    const auto kept = keep_unreadable_settings(path);
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    ASSERT_TRUE(kept->has_value());
+    EXPECT_EQ(**kept, dir / "config-v3.json.damaged");
+    EXPECT_EQ(orvane::test::read_file(**kept), first);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // The next damaged file finds the name taken and adds a number.
+    orvane::test::write_file(path, "{,}");
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "config-v3.json.damaged-2");
+    orvane::test::write_file(path, "[1,]");
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "config-v3.json.damaged-3");
+    EXPECT_EQ(orvane::test::read_file(dir / "config-v3.json.damaged"), first);
+
+    // A FIFO moves as it is; nothing there, or a folder, is nothing to keep.
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "config-v3.json.damaged-4");
+    EXPECT_FALSE(keep_unreadable_settings(path)->has_value());
+    std::filesystem::create_directories(path);
+    EXPECT_FALSE(keep_unreadable_settings(path)->has_value());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST(SettingsFile, ALinkedUnreadableFileIsKeptBesideItsTarget) {
+    TempDir dir;
+    const auto path = dir / "settings/config-v3.json";
+    orvane::test::write_file(dir / "dotfiles/orvane.json", "{oops}");
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_symlink("../dotfiles/orvane.json", path);
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Unreadable);
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "settings/../dotfiles/orvane.json.damaged");
+    EXPECT_EQ(orvane::test::read_file(dir / "dotfiles/orvane.json.damaged"), "{oops}");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));  // the link stays for the next save
+
+    // A link to a device is itself what is kept.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/dev/zero", path);
+    EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Unreadable);
+    EXPECT_EQ(**keep_unreadable_settings(path), dir / "settings/config-v3.json.damaged");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "settings/config-v3.json.damaged"));
+}
+
 TEST(SettingsFile, DamagedFileGivesDefaultsAndIsLeftAlone) {
     TempDir dir;
     const auto path = dir / "config-v3.json";
@@ -320,6 +438,37 @@ TEST(SettingsFile, FolderThatCannotBeMade) {
     orvane::test::write_file(dir / "blocker", "a file, not a folder");
     const auto status = save_config(config_defaults(), no_key, dir / "blocker/OrvaneChatbox/config-v3.json");
     EXPECT_FALSE(status.ok());
+}
+
+TEST(SettingsFile, AFailedSaveSaysWhy) {
+    // A folder the user may not write to (as root, the save runs as "nobody").
+    TempDir dir;
+    const auto folder = dir / "read-only";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        const Status status = save_config(config_defaults(), no_key, folder / "config-v3.json");
+        const std::string reason = status ? "saved" : std::string(failure_reason(status.error()));
+        (void)!write(pipe_fds[1], reason.data(), reason.size());
+        _exit(0);
+    }
+    close(pipe_fds[1]);
+    char buf[256] = {};
+    const ssize_t n = read(pipe_fds[0], buf, sizeof buf - 1);
+    close(pipe_fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "Permission denied");
+
+    EXPECT_EQ(failure_reason("create /x/.config-v3.json.AbC123: No space left on device"), "No space left on device");
+    EXPECT_EQ(failure_reason("/x is not a folder"), "/x is not a folder");
 }
 
 TEST(SettingsFile, FailedWriteLeavesTheOldFileWhole) {

@@ -39,6 +39,14 @@ TEST(SettingsDecisions, StateLineForEveryState) {
     for (const auto& c : cases) EXPECT_EQ(account_state_line(theme, c.status), c.line) << c.line.text;
 }
 
+TEST(SettingsDecisions, KeyringLineOnlyWhileTheKeyIsNotThere) {
+    EXPECT_EQ(keyring_line(theme, KeyringState::Ready), std::nullopt);
+    EXPECT_EQ(keyring_line(theme, KeyringState::Waiting),
+              (ColouredText{"Waiting for your desktop's keyring\u2026", theme.text_dim}));
+    EXPECT_EQ(keyring_line(theme, KeyringState::Unavailable),
+              (ColouredText{std::string(keyring_state_text(KeyringState::Unavailable)), theme.amber}));
+}
+
 TEST(SettingsDecisions, AccountFormByState) {
     const struct {
         K kind;

@@ -15,7 +15,17 @@ TEST(CookieSeal, SealedTextHidesTheCookieAndOpensWithTheSameKeyOnly) {
     EXPECT_EQ(keyed.unprotect(sealed), cookie);
 
     EXPECT_EQ(CookieProtection(*random_cookie_key()).unprotect(sealed), "");
-    EXPECT_EQ(CookieProtection().unprotect(sealed), "");
+}
+
+TEST(CookieSeal, WithoutAKeyASealedValueIsKeptAsRead) {
+    const CookieProtection keyed(*random_cookie_key());
+    const std::string sealed = keyed.protect("auth=authcookie_0123456789abcdef");
+    const CookieProtection no_key;
+    // Not opened (there is nothing to open it with) and not lost: written back byte for byte.
+    EXPECT_EQ(no_key.unprotect(sealed), sealed);
+    EXPECT_EQ(no_key.protect(no_key.unprotect(sealed)), sealed);
+    // A new plain cookie still never reaches the file without a key.
+    EXPECT_EQ(no_key.protect("auth=authcookie_new"), "");
 }
 
 TEST(CookieSeal, DamagedSealedValuesOpenToNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "platform/secret_key.h"
 #include "support/fake_key_store.h"
@@ -55,4 +56,39 @@ TEST(SecretKey, NoSessionBusMeansNoKey) {
     SecretServiceKeyStore store("test-no-bus");
     EXPECT_FALSE(store.lookup().ok());
     EXPECT_FALSE(open_cookie_protection(store).has_key());
+}
+
+TEST(SecretKey, FetchedOnAWorkerThatNothingWaitsFor) {
+    auto store = std::make_shared<orvane::test::HeldKeyStore>();
+    const auto record = spawn_cookie_key_fetch(store);
+    // The answer is held, as by a keyring prompt no one answers: the caller goes on at once.
+    EXPECT_EQ(record->lock()->state, KeyringState::Waiting);
+    EXPECT_FALSE(record->lock()->protection.has_key());
+    while (!store->asked()) std::this_thread::yield();
+    EXPECT_EQ(record->lock()->state, KeyringState::Waiting);
+
+    store->release();
+    while (record->lock()->state == KeyringState::Waiting) std::this_thread::yield();
+    const CookieKeyAnswer answer = record->snapshot();
+    EXPECT_EQ(answer.state, KeyringState::Ready);
+    ASSERT_TRUE(answer.protection.has_key());
+    EXPECT_TRUE(store->stored().has_value());  // a first start made the key and kept it
+}
+
+TEST(SecretKey, AKeyringThatCannotBeUsedEndsUnavailable) {
+    FakeKeyStore failing;
+    failing.lookup_fails = true;  // no Secret Service, or a keyring that stayed locked
+    auto store = std::make_shared<orvane::test::HeldKeyStore>(failing);
+    store->release();
+    const auto record = spawn_cookie_key_fetch(store);
+    while (record->lock()->state == KeyringState::Waiting) std::this_thread::yield();
+    EXPECT_EQ(record->lock()->state, KeyringState::Unavailable);
+    EXPECT_FALSE(record->lock()->protection.has_key());
+    EXPECT_FALSE(store->stored().has_value());  // never a new key in place of a locked one
+}
+
+TEST(SecretKey, StateInTheUsersWords) {
+    EXPECT_EQ(keyring_state_text(KeyringState::Waiting), "Waiting for your desktop's keyring\u2026");
+    EXPECT_NE(keyring_state_text(KeyringState::Ready), "");
+    EXPECT_NE(keyring_state_text(KeyringState::Unavailable), "");
 }

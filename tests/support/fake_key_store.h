@@ -1,5 +1,9 @@
 #pragma once
-// A key store in memory that counts its calls and can be told to fail.
+// Key stores in memory: one that counts its calls and can be told to fail, and one that holds its
+// answer until the test lets it go, as a locked keyring does while its prompt waits for the user.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -26,6 +30,46 @@ public:
         stored = secret;
         return ok_status();
     }
+};
+
+// Answers as `inner` does, but only after release(); until then lookup() waits (on the worker that
+// asks it). Share it by shared_ptr: a worker still waiting keeps it alive.
+class HeldKeyStore final : public SecretKeyStore {
+public:
+    explicit HeldKeyStore(FakeKeyStore inner = {}) : inner_(std::move(inner)) {}
+
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool asked() {
+        std::lock_guard lock(mutex_);
+        return asked_;
+    }
+    // The key stored in the end (copied under the lock).
+    std::optional<std::string> stored() {
+        std::lock_guard lock(mutex_);
+        return inner_.stored;
+    }
+
+    Result<std::optional<std::string>> lookup() override {
+        std::unique_lock lock(mutex_);
+        asked_ = true;
+        changed_.wait(lock, [&] { return released_; });
+        return inner_.lookup();
+    }
+    Status store(const std::string& secret) override {
+        std::lock_guard lock(mutex_);
+        return inner_.store(secret);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    FakeKeyStore inner_;
+    bool asked_ = false;
+    bool released_ = false;
 };
 
 }  // namespace orvane::test

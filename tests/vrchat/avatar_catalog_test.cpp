@@ -183,3 +183,65 @@ TEST(AvatarCatalogFollow, ShrunkAndNewerLogs) {
     EXPECT_FALSE(f.pass());
     EXPECT_TRUE(f.snap().log_found);
 }
+
+TEST(AvatarCatalogFollow, ALineWithoutEndIsDroppedAndItsMemoryGivenBack) {
+    Follow f;
+    append(f.log, log_line("[Behaviour] Switching A to avatar One"));
+    f.pass();
+    // 3 MiB with no line feed, over several passes; the line would be a switch if it were read.
+    append(f.log, "2026.12.17 05:00:00 Log        -  [Behaviour] Switching Endless to avatar ");
+    for (int i = 0; i < 3; ++i) {
+        append(f.log, std::string(1 << 20, 'x'));
+        f.pass();
+        EXPECT_LE(f.follower.carry.capacity(), catalog_max_line_bytes);
+    }
+    EXPECT_TRUE(f.follower.skip_to_line_end);
+    EXPECT_LT(f.follower.carry.capacity(), 64u);  // given back, not kept for later
+
+    // The line ends; the next one is read as usual, the endless one never.
+    append(f.log, std::string(1000, 'y') + "\n" + log_line("[Behaviour] Switching B to avatar Two"));
+    f.pass();
+    EXPECT_EQ(f.snap().seen, (std::vector<SeenAvatar>{{"B", "Two"}, {"A", "One"}}));
+    EXPECT_FALSE(f.follower.skip_to_line_end);
+    EXPECT_EQ(f.follower.offset, std::filesystem::file_size(f.log));
+}
+
+TEST(AvatarCatalogFollow, ALineLongerThanTheCapIsSkippedHoweverItArrives) {
+    const std::string marker = "2026.12.17 05:00:00 Log        -  [Behaviour] Switching Long to avatar ";
+    const std::string too_long = marker + std::string(catalog_max_line_bytes, 'x') + "\n";
+    const std::string just_fits = marker + std::string(catalog_max_line_bytes - marker.size(), 'z') + "\n";
+    for (const bool one_piece : {true, false}) {
+        SCOPED_TRACE(one_piece ? "in one pass" : "split over passes");
+        Follow f;
+        if (one_piece) {
+            append(f.log, too_long + just_fits + log_line("[Behaviour] Switching B to avatar Two"));
+            f.pass();
+        } else {
+            append(f.log, too_long.substr(0, 1000));
+            f.pass();
+            append(f.log, too_long.substr(1000) + just_fits.substr(0, 2000));
+            f.pass();
+            append(f.log, just_fits.substr(2000) + log_line("[Behaviour] Switching B to avatar Two"));
+            f.pass();
+        }
+        const auto seen = f.snap().seen;
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], (SeenAvatar{"B", "Two"}));
+        EXPECT_EQ(seen[1].player, "Long");  // the line of exactly the cap is read
+        EXPECT_EQ(seen[1].avatar.size(), catalog_max_line_bytes - marker.size());
+    }
+}
+
+TEST(AvatarCatalogFollow, ALargeAppendIsReadInPieces) {
+    Follow f;
+    append(f.log, log_line("[Behaviour] Switching A to avatar One"));
+    f.pass();
+    std::string lines;
+    while (lines.size() < 3 * catalog_read_bytes) lines += log_line("[Network Processing] RPC queued for later");
+    lines += log_line("[Behaviour] Switching Last to avatar Z");
+    append(f.log, lines);
+    f.pass();
+    EXPECT_EQ(f.snap().seen.front(), (SeenAvatar{"Last", "Z"}));
+    EXPECT_EQ(f.follower.offset, std::filesystem::file_size(f.log));
+    EXPECT_TRUE(f.follower.carry.empty());
+}

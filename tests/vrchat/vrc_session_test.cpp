@@ -200,3 +200,68 @@ TEST(VrcSession, ThreadThatCannotStartIsIgnored) {
                                        [](const std::string&, std::function<void()>) { return Status(make_error("no")); });
     EXPECT_EQ(checking->auth_status().kind, Kind::Checking);
 }
+
+TEST(VrcSession, SavedLoginWaitsForTheKeyThenIsChecked) {
+    Fixture f;
+    f.session->await_saved_login();
+    EXPECT_TRUE(f.session->awaits_saved_login());
+    EXPECT_EQ(f.session->auth_status().kind, Kind::SignedOut);  // signed out meanwhile
+    EXPECT_FALSE(f.session->session_cookie().has_value());
+    EXPECT_TRUE(f.fake.spawned.empty());
+
+    f.fake.answers.push_back(ApiOutcome::success(json{{"displayName", "Kiwi"}}));
+    f.session->resume_saved_login("auth=opened");
+    EXPECT_FALSE(f.session->awaits_saved_login());
+    EXPECT_EQ(f.fake.spawned, std::vector<std::string>{"vrc-check"});
+    EXPECT_EQ(f.fake.header(0, "Cookie"), "auth=opened");
+    EXPECT_EQ(f.session->session_cookie(), std::optional<std::string>("auth=opened"));
+    EXPECT_EQ(f.session->auth_status(), AuthStatus::signed_in("Kiwi"));
+
+    f.session->resume_saved_login("auth=again");  // once only
+    EXPECT_EQ(f.fake.spawned.size(), 1u);
+}
+
+TEST(VrcSession, SavedLoginGivesWayToTheUser) {
+    {
+        SCOPED_TRACE("a cookie that could not be opened: signed out, nothing checked");
+        Fixture f;
+        f.session->await_saved_login();
+        f.session->resume_saved_login("");
+        EXPECT_FALSE(f.session->awaits_saved_login());
+        EXPECT_EQ(f.session->auth_status().kind, Kind::SignedOut);
+        EXPECT_TRUE(f.fake.spawned.empty());
+    }
+    {
+        SCOPED_TRACE("signed out while waiting: the saved login is dropped");
+        Fixture f;
+        f.session->await_saved_login();
+        f.session->sign_out();
+        EXPECT_FALSE(f.session->awaits_saved_login());
+        f.session->resume_saved_login("auth=opened");
+        EXPECT_FALSE(f.session->session_cookie().has_value());
+        EXPECT_TRUE(f.fake.spawned.empty());
+    }
+    {
+        SCOPED_TRACE("signed in anew while waiting: the new cookie stands");
+        Fixture f;
+        f.session->await_saved_login();
+        f.fake.answers.push_back(ApiOutcome::success(json{{"displayName", "New"}}, {"auth=new"}));
+        f.session->sign_in("new", "pw");
+        EXPECT_FALSE(f.session->awaits_saved_login());
+        f.session->resume_saved_login("auth=opened");
+        EXPECT_EQ(f.session->session_cookie(), std::optional<std::string>("auth=new"));
+        EXPECT_EQ(f.session->auth_status(), AuthStatus::signed_in("New"));
+    }
+    {
+        SCOPED_TRACE("a sign-in that failed leaves the saved login waiting");
+        Fixture f;
+        f.session->await_saved_login();
+        f.fake.answers.push_back(ApiOutcome::status_error(401));
+        f.session->sign_in("kiwi", "wrong");
+        EXPECT_TRUE(f.session->awaits_saved_login());
+        f.fake.answers.push_back(ApiOutcome::success(json{{"displayName", "Kiwi"}}));
+        f.session->resume_saved_login("auth=opened");
+        EXPECT_EQ(f.session->session_cookie(), std::optional<std::string>("auth=opened"));
+        EXPECT_EQ(f.session->auth_status(), AuthStatus::signed_in("Kiwi"));
+    }
+}

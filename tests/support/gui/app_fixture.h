@@ -98,6 +98,7 @@ protected:
         ScopedEnv env("ORVANE_PAGE", page);
         CreationContext cc = desktop.context(settings_file(), dir.path());
         cc.focused = [this] { return focused; };
+        if (key_store) cc.key_store = key_store;
         if (adjust) adjust(cc);
         auto created = App::create(cc);
         ASSERT_TRUE(created) << created.error();
@@ -125,6 +126,7 @@ protected:
     bool drew(const std::string& words) const { return gui.find_text(words) != nullptr; }
 
     bool focused = false;  // the window's input focus as the App sees it
+    std::shared_ptr<SecretKeyStore> key_store;  // the desktop's Secret Service when null
     GuiHarness gui{ImVec2(1340, 880), false};
     TempDir dir;
     TestDesktop desktop;

@@ -1,0 +1,25 @@
+#pragma once
+// Whether the desktop's keyring has answered with the key that seals the login cookie. The key is
+// asked for on a worker at start, so the window never waits for it; pages show the state in the
+// user's own words.
+#include <cstdint>
+#include <string_view>
+
+namespace orvane {
+
+enum class KeyringState : std::uint8_t {
+    Waiting,      // asked, no answer yet (a locked keyring may be showing its prompt)
+    Ready,        // the key is there: a saved login is opened, a new one is saved sealed
+    Unavailable,  // no keyring, or it stayed locked: a saved login is kept unopened, a new one lasts until exit
+};
+
+constexpr std::string_view keyring_state_text(KeyringState state) {
+    switch (state) {
+        case KeyringState::Waiting: return "Waiting for your desktop's keyring\u2026";
+        case KeyringState::Ready: return "Your login is kept sealed with a key from your desktop's keyring";
+        case KeyringState::Unavailable: return "Your desktop's keyring can't be used, so a new sign-in lasts until you quit";
+    }
+    return {};
+}
+
+}  // namespace orvane
