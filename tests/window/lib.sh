@@ -1,7 +1,23 @@
 # Shared steps of the real-window tests: a display of our own, the program with a private HOME,
 # APPDATA and USERPROFILE and a settings file of the test's, oscdump standing in for VRChat, and
 # xdotool input. Source it, then call start_display, start_vrchat_stand_in, start_program.
+# A script that sets private_bus=1 before sourcing runs again inside a private session bus with an
+# unlocked keyring of its own, so the desktop's media players and keyring are never touched.
 set -euo pipefail
+
+if [ -n "${private_bus:-}" ] && [ -z "${ORVANE_WINDOW_BUS:-}" ]; then
+  keyring_home=$(mktemp -d)
+  mkdir -p -m 700 "$keyring_home/run"
+  status=0
+  # The bus (and the keyring daemon with it) ends when the script inside does.
+  ORVANE_WINDOW_BUS=1 HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/.local/share" \
+    XDG_RUNTIME_DIR="$keyring_home/run" dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$keyring_home"
+  exit "$status"
+fi
+if [ -n "${private_bus:-}" ]; then
+  eval "$(printf 'pw\n' | gnome-keyring-daemon --unlock --components=secrets)"
+fi
 
 work=$(mktemp -d)
 pids=()
@@ -67,7 +83,8 @@ start_vrchat_stand_in() {
   sleep 0.3
 }
 
-# start_program PROGRAM SETTINGS_JSON [PAGE]: the real window with these settings on PAGE, its HOME
+# start_program PROGRAM SETTINGS_JSON [PAGE]: the real window with these settings (none written when
+# empty) on PAGE, its HOME
 # $program_home ($work/home unless set). A program that lost its display is started again on a new
 # one. An xdg-open that only notes what it was asked to open (in $work/opened) comes first on PATH,
 # so a stray click never starts a real browser. Sets program_pid and window.
@@ -75,7 +92,7 @@ start_program() {
   local program=$1 settings=$2 page=${3:-}
   home=${program_home:-$work/home}
   mkdir -p "$home/appdata/OrvaneChatbox" "$home/profile" "$work/bin"
-  printf '%s\n' "$settings" >"$home/appdata/OrvaneChatbox/config-v3.json"
+  [ -z "$settings" ] || printf '%s\n' "$settings" >"$home/appdata/OrvaneChatbox/config-v3.json"
   printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
   chmod +x "$work/bin/xdg-open"
   window=""

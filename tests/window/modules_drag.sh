@@ -7,16 +7,8 @@ source "$(dirname "$0")/lib.sh"
 
 start_display
 
-home="$work/home"
-mkdir -p "$home/appdata" "$home/profile"
-env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
-  ORVANE_PAGE=modules "$program" >"$work/program.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"Orvane Chatbox"' && break
-  sleep 0.1
-done
-sleep 2  # the cards' fade-in
+start_program "$program" "" modules  # no settings file: the default order
+sleep 0.5  # the rest of the cards' fade-in
 
 # The handles: a column through the drag-handle glyphs, each glyph a cluster of rows (at least 6 high,
 # unlike the cards' borders) a little brighter than the card's fill.
