@@ -14,7 +14,7 @@
 #include "pages/home_summaries.h"
 #include "pages/messages_page.h"
 #include "pages/modules_page.h"
-#include "support/gui/page_view_parts.h"
+#include "support/gui/page_scene.h"
 #include "pages/router.h"
 #include "pages/playback_view.h"
 #include "pages/preview_column.h"
@@ -117,13 +117,12 @@ void BM_PlaybackPageFrame(benchmark::State& state) {
     PageBuffers buffers;
     const Page page = state.range(0) == 0 ? Page::Home : Page::Lyrics;
     state.SetLabel(std::string(page_info(page).title));
+    fx.page = page;
     const PageTable table = page_table();
     auto frame = [&] {
         fx.clock.advance(std::chrono::milliseconds(16));
-        UiCtx ctx{*fx.glow, ImGui::GetTime(), -10.0, fx.theme};
-        const PageView view{ctx,          page,  fx.shared,  fx.clock.now(), fx.clock, fx.playback, fx.compose,
-                            fx.composed,  -10.0, fx.stats,   fx.catalog,     fx.avatar, fx.share,   fx.auth,
-                            false};
+        const UiCtx ctx = fx.ctx(ImGui::GetTime());
+        const PageView view = fx.view(ctx);
         PageActions actions;
         table.central(view, 1.0f, config, buffers, actions);
     };
@@ -137,31 +136,22 @@ BENCHMARK(BM_PlaybackPageFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)
 // typing dots, the invisible bubble half faded and a quick message banner, its actions carried out.
 void BM_PreviewColumnFrame(benchmark::State& state) {
     test::GuiHarness gui;
-    const Theme theme = make_theme(accent_color(Accent::Blue));
-    auto glow = make_glow_texture();
-    Shared shared;
-    ManualClock clock;
-    const PlaybackView playback;
-    const ComposeInputs compose;
-    const std::string composed =
+    test::PageRecords r;
+    r.page_since = 0.0;
+    Shared& shared = r.shared;
+    const ManualClock& clock = r.clock;
+    r.composed =
         "\U0001D400\U0001D401\U0001D402 header\nHey there! \U0001F600 \U0001F3A7 \u2764\uFE0F\n\u266A Song - Artist\n"
         "1:02 \u2501\u2501\u2501\u2500\u2500 3:45\n\u65E5\u672C\u8A9E\u306E\u6B4C\u8A5E\n12:30 PM\nCPU 12% RAM 8.1 GB\n"
         "Desktop\nNew Year in 14d\x03\x1f";
-    const SysStats stats;
-    const AvatarCatalog catalog;
-    const AvatarOsc avatar;
-    const ShareStatus share;
-    const AuthStatus auth;
     PreviewBuffers buffers;
     shared.typing = true;
     shared.config.invisible_bg = true;
     post_quick_message(shared, "back in five", clock.now());
     auto column = [&] {
-        const UiCtx ctx{*glow, gui.now(), 0.0, theme};
-        const PageView view{.ctx = ctx, .page = Page::Home, .shared = shared, .now = clock.now(), .clock = clock,
-                            .playback = playback, .compose = compose, .composed = composed,
-                            .preview_changed_at = gui.now(), .stats = stats, .catalog = catalog,
-                            .avatar = avatar, .share = share, .auth = auth};
+        r.preview_changed_at = gui.now();
+        const UiCtx ctx = r.ctx(gui.now());
+        const PageView view = r.view(ctx);
         PageActions actions;
         ImGui::SetCursorScreenPos(ImVec2(980, 0));
         ImGui::BeginChild("column", ImVec2(360, 880));
@@ -176,7 +166,7 @@ BENCHMARK(BM_PreviewColumnFrame)->Unit(benchmark::kMicrosecond);
 // Modules and Messages pages
 
 // One page's cards in the harness, with settings and inputs of the benchmark's own.
-void page_frames(benchmark::State& state, test::PageViewParts& p, Page page, test::PageViewParts::Cards cards) {
+void page_frames(benchmark::State& state, test::PageScene& p, Page page, test::PageScene::Cards cards) {
     p.page = page;
     p.cards = std::move(cards);
     p.run(1.0);  // fades finished, glyphs rasterised
@@ -185,7 +175,7 @@ void page_frames(benchmark::State& state, test::PageViewParts& p, Page page, tes
 
 // The Modules page with two cards open (Header, Time) and the Song card held by its handle.
 void BM_ModulesPageFrame(benchmark::State& state) {
-    test::PageViewParts p;
+    test::PageScene p;
     Config& config = p.config;
     ModulesBuffers buffers;
     buffers.cards[static_cast<int>(Module::Header)].open = true;
@@ -200,7 +190,7 @@ BENCHMARK(BM_ModulesPageFrame)->Unit(benchmark::kMicrosecond);
 
 // The Messages page with 12 messages in the Bold style.
 void BM_MessagesPageFrame(benchmark::State& state) {
-    test::PageViewParts p;
+    test::PageScene p;
     Config& config = p.config;
     config.text_fx = TextFx::Bold;
     config.messages.clear();
@@ -214,7 +204,7 @@ BENCHMARK(BM_MessagesPageFrame)->Unit(benchmark::kMicrosecond);
 
 // Home's summaries with every module on and a song playing (argument 1) or nothing (0).
 void BM_HomeSummariesFrame(benchmark::State& state) {
-    test::PageViewParts p;
+    test::PageScene p;
     Config& config = p.config;
     config.show_header = config.show_system = config.show_platform = config.show_countdown = true;
     config.title = "Orvane";

@@ -9,11 +9,7 @@ target_link_libraries(media_controls_mpris_tests PRIVATE orvane_gui_harness orva
 add_test(NAME gui.media_controls_mpris COMMAND dbus-run-session -- $<TARGET_FILE:media_controls_mpris_tests>)
 set_tests_properties(gui.media_controls_mpris PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
-# The Lyrics page in the real window under Xvfb: a song playing in mpv, its synced lyrics from a
-# loopback stand-in of the lyrics service; the capture is build/screenshots/lyrics-synced.png.
+# A loopback stand-in of the lyrics service, for the Lyrics page's real-window test
+# (tests/window/lyrics_page.sh, registered with the other window tests).
 add_executable(lyrics_standin ${CMAKE_CURRENT_LIST_DIR}/tools/lyrics_standin.cpp)
 target_link_libraries(lyrics_standin PRIVATE orvane_test_support)
-add_test(NAME gui_window.lyrics_screenshot
-  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/lyrics-screenshot $<TARGET_FILE:orvane-chatbox>
-          $<TARGET_FILE:lyrics_standin> ${CMAKE_BINARY_DIR}/screenshots)
-set_tests_properties(gui_window.lyrics_screenshot PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)

@@ -1,6 +1,11 @@
 # The real program under Xvfb, driven with xdotool, with oscdump as VRChat. One at a time: they all
 # own the program's fixed listener port.
 if(TARGET orvane-chatbox)
+  # The stand-in of the lyrics service, for the Lyrics page's test.
+  set(window_env "ASAN_OPTIONS=detect_leaks=0")
+  if(TARGET lyrics_standin)
+    list(APPEND window_env "LYRICS_STANDIN=$<TARGET_FILE:lyrics_standin>")
+  endif()
   file(GLOB window_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/window/*.sh)
   foreach(script ${window_tests})
     get_filename_component(name ${script} NAME_WE)
@@ -10,6 +15,6 @@ if(TARGET orvane-chatbox)
     add_test(NAME window.${name}
       COMMAND bash ${script} $<TARGET_FILE:orvane-chatbox> ${CMAKE_BINARY_DIR}/screenshots/window)
     set_tests_properties(window.${name} PROPERTIES
-      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120 RESOURCE_LOCK real_window LABELS window)
+      ENVIRONMENT "${window_env}" TIMEOUT 120 RESOURCE_LOCK real_window LABELS window)
   endforeach()
 endif()

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/gui/page_view_fixture.h"
+#include "support/gui/page_scene.h"
 
 namespace orvane {
 namespace {
@@ -68,19 +68,20 @@ TEST(SizeNormal, OnlyAUsableFirstReport) {
 }
 
 // The page as a user meets it: found texts, clicked controls, the resulting settings and actions.
-class SizePage : public ::testing::Test, public test::PageViewFixture {
+class SizePage : public ::testing::Test, public test::PageScene {
 protected:
-    static void page(const PageView& v, Config& c, PageActions& a, CardColumn& cards) {
-        avatar_size_page(v, c, a, cards);
+    SizePage() : PageScene(ImVec2(1000, 1400)) {
+        has_socket = true;
+        cards = [this](const PageView& v, CardColumn& column) { avatar_size_page(v, config, actions, column); };
     }
-    void draw() { frame(page); }
+    // Hovers, presses and releases; the actions are those of these three frames.
+    void click(ImVec2 pos) {
+        actions = PageActions{};
+        PageScene::click(pos);
+    }
+    void draw() { frame(); }
     // A drawn text that ends with `text` (buttons draw their icon in front of the label).
-    const DrawnText* find(const std::string& text) {
-        for (const DrawnText& t : gui.texts()) {
-            if (t.text.ends_with(text)) return &t;
-        }
-        return nullptr;
-    }
+    const DrawnText* find(const std::string& text) const { return ending(text); }
     ImVec2 centre_of(const std::string& text) {
         const DrawnText* t = find(text);
         EXPECT_NE(t, nullptr) << text;
@@ -89,7 +90,7 @@ protected:
     }
     void click_text(const std::string& text) {
         draw();
-        click(centre_of(text), page);
+        click(centre_of(text));
     }
 };
 
@@ -159,7 +160,7 @@ TEST_F(SizePage, SliderEndsAndMiddle) {
         {track_left - 5, 0.01f}, {track_right + 5, 100.0f}, {(track_left + track_right) / 2, 1.0f}};
     for (const auto& [x, h] : cases) {
         config.avatar_height = 1.6f;
-        click(ImVec2(x, y), page);
+        click(ImVec2(x, y));
         EXPECT_FLOAT_EQ(config.avatar_height, h) << x;
         EXPECT_TRUE(actions.eye_height_changed);
     }

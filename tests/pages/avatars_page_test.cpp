@@ -12,6 +12,7 @@
 #include "shell/painters.h"
 #include "support/gui/app_fixture.h"
 #include "support/gui/gui_harness.h"
+#include "support/gui/page_scene.h"
 #include "support/osc_peer.h"
 #include "shell/page_actions.h"
 #include "vrchat/vrc_fake.h"
@@ -21,6 +22,7 @@ namespace orvane {
 namespace {
 
 using test::GuiHarness;
+using test::PageScene;
 
 const std::string site = "https://vrchat.com";
 
@@ -175,60 +177,18 @@ TEST(AvatarsDecisions, OnlyAWebAddressGetsTheIndexButton) {
 
 // --- the cards, without a GPU ------------------------------------------------------------------------
 
-// Everything a PageView refers to, for the Avatars page.
-struct Scene {
-    explicit Scene(GuiHarness& h) : harness(h) {}
-    GuiHarness& harness;
-    std::unique_ptr<UserTexture> glow = make_glow_texture();
-    Theme theme = make_theme(accent_color(Accent::Blue));
-    Shared shared;
-    ManualClock clock;
-    PlaybackView playback;
-    ComposeInputs compose;
-    std::string composed;
-    SysStats stats;
-    AvatarCatalog catalog;
-    AvatarOsc avatar;
-    ShareStatus share;
-    AuthStatus auth;
-    std::map<std::string, std::string> player_avatars;
-    Config config;
+// The Avatars page's cards with every record of their view owned by the scene.
+struct Scene : PageScene {
+    Scene() : PageScene(ImVec2(1340, 880)) {
+        page = Page::Avatars;
+        page_since = -100.0;
+        cards = [this](const PageView& view, CardColumn& column) {
+            actions = PageActions{};  // of the last frame
+            avatars_page(view, config, buffers, actions, column);
+        };
+    }
     AvatarsBuffers buffers;
-    PageActions actions;  // of the last frame
 
-    void draw() {
-        actions = PageActions{};
-        const UiCtx ctx{*glow, harness.now(), -100.0, theme};
-        const PageView view{.ctx = ctx,
-                            .page = Page::Avatars,
-                            .shared = shared,
-                            .clock = clock,
-                            .playback = playback,
-                            .compose = compose,
-                            .composed = composed,
-                            .stats = stats,
-                            .catalog = catalog,
-                            .avatar = avatar,
-                            .share = share,
-                            .auth = auth,
-                            .player_avatars = player_avatars};
-        CardColumn cards(-100.0, theme);
-        avatars_page(view, config, buffers, actions, cards);
-        cards.finish();
-    }
-    void frame(double dt = 1.0 / 60) {
-        harness.frame([&] { draw(); }, dt);
-    }
-    // Hover, press and release; the actions are those of the release frame.
-    void click(ImVec2 pos) {
-        harness.click(pos, [&] { draw(); });
-    }
-    const DrawnText* text(const std::string& words, float size = 0) const {
-        for (const DrawnText& t : harness.texts()) {
-            if (t.text == words && (size == 0 || t.size == size)) return &t;
-        }
-        return nullptr;
-    }
     // A tile's top-left corner, from its title.
     ImVec2 tile(const std::string& title) const {
         const DrawnText* t = text(title, 13.5f);
@@ -239,8 +199,8 @@ struct Scene {
 
 class AvatarsCards : public ::testing::Test {
 protected:
-    GuiHarness gui;
-    Scene scene{gui};
+    Scene scene;
+    GuiHarness& gui = scene.gui;
 };
 
 TEST_F(AvatarsCards, ClicksOnATileAskForWhatWasClicked) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/gui/page_view_parts.h"
+#include "support/gui/page_scene.h"
 
 namespace orvane {
 namespace {
@@ -107,7 +107,7 @@ TEST(SummaryRows, ModulesThatAreOnInOrderWithTheirLines) {
 
 class HomeSummaries : public ::testing::Test {
 protected:
-    test::PageViewParts p;
+    test::PageScene p;
     Config& config = p.config;
     SessionFigures figures{"12m", 7, "nothing yet"};
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/settings_file.h"
-#include "support/gui/page_view_parts.h"
+#include "support/gui/page_scene.h"
 #include "support/gui/app_fixture.h"
 
 namespace orvane {
@@ -69,7 +69,7 @@ TEST(MessagesPage, RowIdsFollowTheMessages) {
 
 class MessagesCards : public ::testing::Test {
 protected:
-    test::PageViewParts p;
+    test::PageScene p;
     Config& config = p.config;
     MessagesBuffers buffers;
 

@@ -7,7 +7,7 @@
 #include "pages/module_info.h"
 #include "pages/option_rows.h"
 #include "support/gui/gui_harness.h"
-#include "support/gui/page_view_parts.h"
+#include "support/gui/page_scene.h"
 
 namespace orvane {
 namespace {
@@ -42,7 +42,7 @@ TEST(ModulesPage, PlatformAndCountdownTexts) {
 
 class ModulesCards : public ::testing::Test {
 protected:
-    test::PageViewParts p;
+    test::PageScene p;
     Config& config = p.config;
     PageActions& actions = p.actions;
     ModulesBuffers buffers;

@@ -1,33 +1,19 @@
 #pragma once
-// A page view for the playback cards, built in the test: a manual clock, a track that plays from a
-// given position, its lyrics status, and the frame's GUI time. Make it after the GUI harness (the
-// glow texture belongs to the harness's context).
-#include <chrono>
-#include <optional>
+// The page records for the playback cards: a track that plays from a given position on the manual
+// clock, its lyrics status, and a card drawn with the frame's GUI time. Make it after the GUI harness
+// (the glow texture belongs to the harness's context).
 #include <string>
-#include <vector>
+#include <utility>
 
 #include <imgui.h>
 
 #include "base/shared.h"
-#include "shell/page_frame.h"
-#include "shell/painters.h"
+#include "support/gui/page_scene.h"
 
 namespace orvane::test {
 
-struct PlaybackFixture {
-    Theme theme = make_theme(accent_color(Accent::Blue));
-    std::unique_ptr<UserTexture> glow = make_glow_texture();
-    ManualClock clock;
-    Shared shared = make_shared_state(Config{}, Instant{});
-    PlaybackView playback;
-    ComposeInputs compose;
-    std::string composed;
-    SysStats stats;
-    AvatarCatalog catalog;
-    AvatarOsc avatar;
-    ShareStatus share;
-    AuthStatus auth;
+struct PlaybackFixture : PageRecords {
+    PlaybackFixture() { shared = make_shared_state(Config{}, Instant{}); }
 
     // A track at `position` (playing on from now), `duration` long.
     MediaSnapshot& play(std::string title, Duration position, Duration duration, bool playing = true) {
@@ -47,11 +33,8 @@ struct PlaybackFixture {
     // Draws `card` with a view made for this frame (GUI time now, the page's cards faded in).
     template <typename Card>
     void draw(const Card& card) {
-        UiCtx ctx{*glow, ImGui::GetTime(), -10.0, theme};
-        const PageView view{ctx,          Page::Home, shared, clock.now(), clock, playback, compose,
-                            composed,     -10.0,      stats,  catalog,     avatar, share,  auth,
-                            false};
-        card(view);
+        const UiCtx c = ctx(ImGui::GetTime());
+        card(view(c));
     }
 };
 

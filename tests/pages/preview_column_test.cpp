@@ -10,6 +10,7 @@
 #include "shell/page_actions.h"
 #include "shell/painters.h"
 #include "support/gui/gui_harness.h"
+#include "support/gui/page_scene.h"
 
 namespace orvane {
 namespace {
@@ -98,27 +99,14 @@ TEST(PreviewHelpers, BannerDrainsOverTheHoldTime) {
 const ImU32 bubble_fill = to_imgui(at_alpha(rgb(36, 36, 42), 247));
 
 // The column with its own records: a frame draws it, then carries its actions out as the window does.
-class PreviewColumn : public ::testing::Test {
+class PreviewColumn : public ::testing::Test, public test::OwnHarness, public test::PageRecords {
 protected:
+    PreviewColumn() : OwnHarness(ImVec2(1340, 1400)) { page_since = 0.0; }
     void frame(double dt = 1.0 / 60) {
         gui.frame(
             [&] {
-                if (!glow) glow = make_glow_texture();
-                const UiCtx ctx{*glow, gui.now(), 0.0, theme};
-                const PageView view{.ctx = ctx,
-                                    .page = Page::Home,
-                                    .shared = shared,
-                                    .now = clock.now(),
-                                    .clock = clock,
-                                    .playback = playback,
-                                    .compose = compose,
-                                    .composed = composed,
-                                    .preview_changed_at = changed_at,
-                                    .stats = stats,
-                                    .catalog = catalog,
-                                    .avatar = avatar,
-                                    .share = share,
-                                    .auth = auth};
+                const UiCtx ctx = this->ctx(gui.now());
+                const PageView view = this->view(ctx);
                 actions = PageActions{};
                 ImGui::SetCursorScreenPos(ImVec2(980, 0));
                 ImGui::BeginChild("column", ImVec2(360, 1300));
@@ -178,23 +166,8 @@ protected:
     }
     bool drew(const std::string& text) const { return gui.find_text(text) != nullptr; }
 
-    test::GuiHarness gui{ImVec2(1340, 1400)};
-    const Theme theme = make_theme(accent_color(Accent::Blue));
-    std::unique_ptr<UserTexture> glow;
-    Shared shared;
-    ManualClock clock;
-    PlaybackView playback;
-    ComposeInputs compose;
-    std::string composed;
-    double changed_at = -10.0;
-    SysStats stats;
-    AvatarCatalog catalog;
-    AvatarOsc avatar;
-    ShareStatus share;
-    AuthStatus auth;
     WindowOsc osc;
     std::vector<Toast> toasts;
-    Page page = Page::Home;
     PreviewBuffers buffers;
     PageActions actions, seen;
 };
@@ -382,7 +355,7 @@ TEST_F(PreviewColumn, BubblePopsAfterAChange) {
     composed = "hello";
     frame();
     const ImRect rest = gui.bounds_of_colour(bubble_fill);
-    changed_at = gui.now();
+    preview_changed_at = gui.now();
     for (double t = 0; t < 0.3; t += 1.0 / 60) frame();
     const ImRect popped = gui.bounds_of_colour(bubble_fill);
     EXPECT_GT(popped.GetWidth(), rest.GetWidth() * 1.03f);

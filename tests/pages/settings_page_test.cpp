@@ -13,6 +13,7 @@
 #include "shell/icons.h"
 #include "shell/page_actions.h"
 #include "support/gui/gui_harness.h"
+#include "support/gui/page_scene.h"
 #include "support/http_server.h"
 #include "support/osc_peer.h"
 
@@ -129,31 +130,17 @@ TEST(SettingsDecisions, AboutTexts) {
 // --- the cards ----------------------------------------------------------------------------------------
 
 // The page in a tall harness window, with every record of its view owned by the test.
-class SettingsCards : public ::testing::Test {
+class SettingsCards : public ::testing::Test, public test::PageScene {
 protected:
+    SettingsCards() : PageScene(ImVec2(900, 1600)) {
+        page = Page::Settings;
+        cards = [this](const PageView& view, CardColumn& column) {
+            settings_page(view, shared.config, login, actions, column);
+        };
+    }
     void frame(double dt = 1.0 / 60) {
         actions = PageActions{};
-        gui.frame([&] { draw(); }, dt);
-    }
-    // The page's cards, inside a harness frame.
-    void draw() {
-                if (!glow) glow = make_glow_texture();
-                const UiCtx ctx{*glow, gui.now(), -10.0, theme};
-                const PageView view{.ctx = ctx,
-                                    .page = Page::Settings,
-                                    .shared = shared,
-                                    .clock = real_clock(),
-                                    .playback = playback,
-                                    .compose = compose,
-                                    .composed = composed,
-                                    .stats = stats,
-                                    .catalog = catalog,
-                                    .avatar = avatar,
-                                    .share = share,
-                                    .auth = auth};
-                CardColumn cards(-10.0, theme);
-                settings_page(view, shared.config, login, actions, cards);
-                cards.finish();
+        PageScene::frame(dt);
     }
     void click(ImVec2 pos) {
         PageActions seen;
@@ -171,13 +158,6 @@ protected:
         if (from.submit_code) into.submit_code = std::move(from.submit_code);
         if (from.sign_out) into.sign_out = true;
         if (from.open_url) into.open_url = std::move(from.open_url);
-    }
-    // A text drawn this frame that ends with `words` (pills draw their icon and label as one text).
-    const DrawnText* ending(const std::string& words) const {
-        for (const DrawnText& t : gui.texts()) {
-            if (t.text.ends_with(words)) return &t;
-        }
-        return nullptr;
     }
     ImVec2 centre_of(const std::string& words) const {
         const DrawnText* t = ending(words);
@@ -204,19 +184,7 @@ protected:
                  : Rgba{};
     }
 
-    test::GuiHarness gui{ImVec2(900, 1600)};
-    std::unique_ptr<UserTexture> glow;
-    Shared shared;
-    PlaybackView playback;
-    ComposeInputs compose;
-    std::string composed;
-    SysStats stats;
-    AvatarCatalog catalog;
-    AvatarOsc avatar;
-    ShareStatus share;
-    AuthStatus auth;
     LoginBuffers login;
-    PageActions actions;
 };
 
 TEST_F(SettingsCards, FiveCardsInTheirOrder) {

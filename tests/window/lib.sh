@@ -1,7 +1,23 @@
 # Shared steps of the real-window tests: a display of our own, the program with a private HOME,
 # APPDATA and USERPROFILE and a settings file of the test's, oscdump standing in for VRChat, and
 # xdotool input. Source it, then call start_display, start_vrchat_stand_in, start_program.
+# A script that sets private_bus=1 before sourcing runs again inside a private session bus with an
+# unlocked keyring of its own, so the desktop's media players and keyring are never touched.
 set -euo pipefail
+
+if [ -n "${private_bus:-}" ] && [ -z "${ORVANE_WINDOW_BUS:-}" ]; then
+  keyring_home=$(mktemp -d)
+  mkdir -p -m 700 "$keyring_home/run"
+  status=0
+  # The bus (and the keyring daemon with it) ends when the script inside does.
+  ORVANE_WINDOW_BUS=1 HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/.local/share" \
+    XDG_RUNTIME_DIR="$keyring_home/run" dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$keyring_home"
+  exit "$status"
+fi
+if [ -n "${private_bus:-}" ]; then
+  eval "$(printf 'pw\n' | gnome-keyring-daemon --unlock --components=secrets)"
+fi
 
 work=$(mktemp -d)
 pids=()
@@ -19,13 +35,34 @@ fail() {
   exit 1
 }
 
+# start_display [SIZE]: a display of our own (1400x940 unless SIZE says otherwise); Xvfb picks a free
+# number. With other servers starting and stopping around ours (parallel tests) a new display can be
+# unreachable, so it is checked and, failing that, a new server is started, five times at the most.
+xvfb_pid=""
+display_size=1400x940
 start_display() {
-  Xvfb -displayfd 9 -noreset -screen 0 1400x940x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  export LIBGL_ALWAYS_SOFTWARE=1
+  display_size=${1:-$display_size}
+  for _ in $(seq 5); do
+    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+    : >"$work/display"
+    Xvfb -displayfd 9 -noreset -screen 0 "${display_size}x24" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    pids+=("$xvfb_pid")
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(head -n 1 "$work/display")"
+      export LIBGL_ALWAYS_SOFTWARE=1
+      display_reachable && return 0
+    fi
+  done
+  fail "Xvfb did not start"
+}
+display_reachable() {
+  [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1
+}
+# ensure_display: the display as it is while it answers, else a new one of the same size.
+ensure_display() {
+  display_reachable || start_display
 }
 
 # A UDP port that no socket on this machine holds (the IPv4 table lists local ports in hex).
@@ -46,24 +83,42 @@ start_vrchat_stand_in() {
   sleep 0.3
 }
 
-# start_program PROGRAM SETTINGS_JSON [PAGE]: the real window with these settings on PAGE.
+# start_program PROGRAM SETTINGS_JSON [PAGE]: the real window with these settings (none written when
+# empty) on PAGE, its HOME
+# $program_home ($work/home unless set). A program that lost its display is started again on a new
+# one. An xdg-open that only notes what it was asked to open (in $work/opened) comes first on PATH,
+# so a stray click never starts a real browser. Sets program_pid and window.
 start_program() {
   local program=$1 settings=$2 page=${3:-}
-  home="$work/home"
-  mkdir -p "$home/appdata/OrvaneChatbox" "$home/profile"
-  printf '%s\n' "$settings" >"$home/appdata/OrvaneChatbox/config-v3.json"
-  env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
-    ORVANE_PAGE="$page" "$program" >"$work/program.log" 2>&1 &
-  program_pid=$!
-  pids+=("$program_pid")
-  for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended at start"
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Orvane Chatbox"'; then break; fi
-    sleep 0.1
+  home=${program_home:-$work/home}
+  mkdir -p "$home/appdata/OrvaneChatbox" "$home/profile" "$work/bin"
+  [ -z "$settings" ] || printf '%s\n' "$settings" >"$home/appdata/OrvaneChatbox/config-v3.json"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+  chmod +x "$work/bin/xdg-open"
+  window=""
+  for _ in $(seq 3); do
+    ensure_display
+    env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
+      PATH="$work/bin:$PATH" ORVANE_PAGE="$page" "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+    for _ in $(seq 100); do
+      kill -0 "$program_pid" 2>/dev/null || break
+      window=$(xdotool search --name '^Orvane Chatbox$' 2>/dev/null | head -n 1 || true)
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+    [ -n "$window" ] && break
+    grep -q 'Failed to open display' "$work/program.log" || break  # only a lost display is tried again
+    start_display
   done
-  window=$(xdotool search --name '^Orvane Chatbox$' | head -n 1)
-  [ -n "$window" ] || fail "no window"
+  [ -n "$window" ] || fail "no window (the program ended at start, or never showed one)"
   sleep 1.5  # the first frames and the page's fade-in
+}
+
+stop_program() {
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
 }
 
 # click X Y: a click at window coordinates, held long enough for a frame to see the press.

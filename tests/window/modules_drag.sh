@@ -1,40 +1,14 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: a module card dragged by its handle with the pointer (xdotool) moves
 # one place down, and the new order is what the settings file in APPDATA holds afterwards.
-#   modules_drag.sh PROGRAM
-set -euo pipefail
+#   modules_drag.sh PROGRAM SCREENSHOT_FOLDER
 program=$(realpath "$1")
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib.sh"
 
-Xvfb -displayfd 9 -noreset -screen 0 1400x940x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export LIBGL_ALWAYS_SOFTWARE=1
+start_display
 
-home="$work/home"
-mkdir -p "$home/appdata" "$home/profile"
-env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
-  ORVANE_PAGE=modules "$program" >"$work/app.log" 2>&1 &
-app_pid=$!
-for _ in $(seq 100); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"Orvane Chatbox"' && break
-  sleep 0.1
-done
-sleep 2  # the cards' fade-in
+start_program "$program" "" modules  # no settings file: the default order
+sleep 0.5  # the rest of the cards' fade-in
 
 # The handles: a column through the drag-handle glyphs, each glyph a cluster of rows (at least 6 high,
 # unlike the cards' borders) a little brighter than the card's fill.
