@@ -20,7 +20,6 @@ struct ComposeState {
     Instant session_start{};
 };
 
-// Settings page
 // The chatbox address as the sender last looked it up, so the window can send without asking DNS.
 struct AddressLookup {
     std::string target;      // "host:port" as looked up
@@ -43,7 +42,6 @@ struct Shared {
     bool typing = false;
     ListenState listening = ListenState::CannotCheck;
     KeyringState keyring = KeyringState::Waiting;  // the login cookie's key; set by the window
-    // Settings page
     std::optional<AddressLookup> address_lookup;  // written by the sender
 };
 

@@ -43,7 +43,6 @@ LyricsView read_lyrics(Guarded<LyricsState>* record, const std::optional<MediaSn
     return view;
 }
 
-// Avatars page
 // The players' current avatars the lookups found, asked for only while the Avatars page shows them.
 std::map<std::string, std::string> players_current_avatars(VrcSession* session, Page page) {
     std::map<std::string, std::string> found;

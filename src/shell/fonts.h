@@ -19,7 +19,6 @@ struct FontData {
     std::size_t size = 0;
     bool color_bitmaps = false;            // a colour bitmap face (emoji strikes)
     bool builtin = false;                  // ImGui's own default face; bytes unused
-    // Preview column
     bool invisible_marks = false;          // the built-in face of zero-width marks; bytes unused
 };
 
@@ -70,7 +69,6 @@ enum class Family { Proportional, Monospace, Bold, Display, PhFill };
 // The family's font, falling back to the proportional family and then ImGui's default.
 ImFont* font_of(Family family);
 
-// Preview column
 // Code points that draw nothing on their own and take no space: variation selectors, the zero-width
 // joiner and its kin, direction marks, the byte-order mark and tag characters. Every family draws them
 // from a face of empty glyphs, so that no face's missing-glyph mark shows for them.

@@ -84,7 +84,6 @@ void carry_out_page_actions(PageActions& actions, const PageEffects& fx) {
     }
     for (ToastRequest& t : actions.toasts) push_toast(fx.toasts, fx.gui_now, t.icon, std::move(t.text), t.colour);
 
-    // Avatars page
     if (fx.session) {
         for (const std::string& user_id : actions.look_up_avatars) fx.session->request_current_avatar(user_id);
     }

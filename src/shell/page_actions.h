@@ -38,7 +38,6 @@ void post_quick_message(Shared& shared, std::string_view text, Instant now);
 // Carries the actions out in the order of their fields. The sign-in's password is wiped afterwards.
 void carry_out_page_actions(PageActions& actions, const PageEffects& fx);
 
-// Settings page
 // Zeroes the text's bytes and empties it (a password once it was handed on).
 void wipe_secret(std::string& secret);
 

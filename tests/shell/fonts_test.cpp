@@ -147,7 +147,7 @@ TEST(Fonts, FullFamilyOrder) {
                                         "kr", "latin"}));
 }
 
-// Modules and Messages pages: icons whose code points a text face also fills (Inter has private-use
+// Icons whose code points a text face also fills (Inter has private-use
 // glyphs from U+E000 to U+E164) are drawn from the icon face, in every family that holds it.
 TEST(Fonts, IconCodePointsComeFromTheIconFace) {
     test::GuiHarness gui;
@@ -213,9 +213,15 @@ TEST(Fonts, SymbolsAndBoldStyleLettersMatchTheTextSize) {
     gui.frame([&] {
         for (Family f : {Family::Proportional, Family::Bold}) {
             for (const Case& c : cases) {
-                const ImFontGlyph* g = glyph(f, c.codepoint);
-                const ImFontGlyph* ref = glyph(f, c.like);
-                ASSERT_TRUE(g && ref) << std::hex << static_cast<unsigned>(c.codepoint);
+                // Copies: loading the second glyph may move the first in the baked font's table.
+                const ImFontGlyph* found = glyph(f, c.codepoint);
+                ASSERT_TRUE(found) << std::hex << static_cast<unsigned>(c.codepoint);
+                const ImFontGlyph mark = *found;
+                found = glyph(f, c.like);
+                ASSERT_TRUE(found) << std::hex << static_cast<unsigned>(c.like);
+                const ImFontGlyph letter = *found;
+                const ImFontGlyph* g = &mark;
+                const ImFontGlyph* ref = &letter;
                 const float ratio = (g->Y1 - g->Y0) / (ref->Y1 - ref->Y0);
                 EXPECT_GE(ratio, c.low) << std::hex << static_cast<unsigned>(c.codepoint) << " from "
                                         << face_of(f, c.codepoint);
