@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "pages/option_rows.h"
 #include "pages/playback_pieces.h"
 #include "shell/card_frames.h"
 #include "shell/icons.h"
@@ -17,8 +18,6 @@ namespace orvane {
 namespace {
 
 constexpr float line_step = 50;  // points between two lines of the column
-constexpr std::int32_t offset_limit_ms = 3000;
-constexpr std::int32_t offset_step_ms = 50;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -301,13 +300,7 @@ void lyrics_settings_card(const Theme& theme, Config& config, PageActions& actio
     toggle_row(theme, config.lyrics_next, "Also show the next line", "Uses more of the 144-character limit");
     vertical_space(4);
     label("Timing", 12.5f, theme.text_dim);
-    // lyrics_offset_slider
-    int offset = std::clamp<int>(config.lyrics_offset_ms, -offset_limit_ms, offset_limit_ms);
-    ImGui::SetNextItemWidth(240);
-    ImGui::SliderInt("##lyrics-offset", &offset, -offset_limit_ms, offset_limit_ms, "%d ms",
-                     ImGuiSliderFlags_AlwaysClamp);
-    offset = static_cast<int>(std::lround(static_cast<double>(offset) / offset_step_ms)) * offset_step_ms;
-    config.lyrics_offset_ms = offset;
+    lyrics_offset_slider(theme, config.lyrics_offset_ms, 240);
     if (config.lyrics_offset_ms != 0) {
         ImGui::SameLine();
         if (pill_button(theme, true, {}, "Reset").clicked) config.lyrics_offset_ms = 0;

@@ -81,10 +81,7 @@ void rotation_interval_row(const Theme& theme, Config& config, PageActions& acti
 
 void lyrics_timing_slider(const Theme& theme, std::int32_t& offset_ms) {
     row_label("Timing", theme);
-    ImGui::SetNextItemWidth(std::min(ImGui::GetContentRegionAvail().x, 260.0f));
-    int v = offset_ms;
-    ImGui::SliderInt("##timing", &v, -3000, 3000, "%d ms", ImGuiSliderFlags_AlwaysClamp);
-    offset_ms = static_cast<std::int32_t>(std::lround(std::clamp(v, -3000, 3000) / 50.0) * 50);
+    lyrics_offset_slider(theme, offset_ms, 260);
 }
 
 void clock_format_toggle(const Theme& theme, Config& config) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 
 #include <imgui_internal.h>
 
@@ -73,6 +75,17 @@ bool rotate_every_field(std::uint32_t& rotate_every) {
         changed = true;
     }
     return changed;
+}
+
+void lyrics_offset_slider(const Theme& theme, std::int32_t& offset_ms, float max_width) {
+    constexpr int limit = 3000, step = 50;
+    int v = std::clamp<int>(offset_ms, -limit, limit);
+    ImGui::SetNextItemWidth(std::min(ImGui::GetContentRegionAvail().x - 80, max_width));
+    // The value is written beside the slider, where the handle never covers it.
+    ImGui::SliderInt("##lyrics-offset", &v, -limit, limit, "", ImGuiSliderFlags_AlwaysClamp);
+    offset_ms = static_cast<std::int32_t>(std::lround(static_cast<double>(v) / step) * step);
+    ImGui::SameLine();
+    label(std::to_string(offset_ms) + " ms", 13, theme.text_main);
 }
 
 }  // namespace orvane

@@ -1,6 +1,6 @@
 #pragma once
-// Option controls that the Modules and Messages pages share: a single-line text edit on a settings
-// text, the text style chips and the rotation field.
+// Option controls that several pages share: a single-line text edit on a settings text, the text
+// style chips, the rotation field and the lyrics timing slider.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,5 +25,9 @@ bool text_style_picker(const Theme& theme, TextFx& fx);
 
 // A drag-number field on the rotation (sender updates per message), kept within 1 to 60.
 bool rotate_every_field(std::uint32_t& rotate_every);
+
+// The lyrics timing in milliseconds: a slider at most `max_width` wide with the value beside it, kept
+// within -3000..3000 and on the 50 ms step whenever it is drawn.
+void lyrics_offset_slider(const Theme& theme, std::int32_t& offset_ms, float max_width);
 
 }  // namespace orvane
