@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include <misc/cpp/imgui_stdlib.h>
@@ -109,11 +110,15 @@ void connection_grid(const Theme& theme, Config& config) {
     row("Update every", frame, [&] {
         ImGui::SetNextItemWidth(260);
         float secs = config.interval_secs;
-        if (ImGui::SliderFloat("##interval", &secs, interval_min, interval_max, "%.1f s",
-                               ImGuiSliderFlags_AlwaysClamp)) {
+        // The value is written beside the slider, where the handle never covers it.
+        if (ImGui::SliderFloat("##interval", &secs, interval_min, interval_max, "", ImGuiSliderFlags_AlwaysClamp)) {
             config.interval_secs = secs;
             clamp_connection_settings(config);
         }
+        ImGui::SameLine();
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%.1f s", static_cast<double>(config.interval_secs));
+        label(shown, 13, theme.text_main);
     });
 }
 
