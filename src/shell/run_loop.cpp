@@ -8,6 +8,7 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include "shell/text_map.h"
 #include "shell/window_icon.h"
 
 namespace orvane {
@@ -77,6 +78,7 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
     std::unique_ptr<App> app = std::move(created.value());
 
     const std::array<float, 4> clear = App::clear_color();
+    const std::unique_ptr<TextMap> text_map = TextMap::from_environment();
     double wait = 0.0;
     while (!glfwWindowShouldClose(window)) {
         if (wait > 0.0 && std::isfinite(wait)) {
@@ -97,7 +99,9 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
+        if (text_map) text_map->begin_frame();
         app->update();
+        if (text_map) text_map->end_frame();
         ImGui::Render();
         glViewport(0, 0, fb_w, fb_h);
         glClearColor(clear[0], clear[1], clear[2], clear[3]);

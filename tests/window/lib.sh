@@ -98,8 +98,10 @@ start_program() {
   window=""
   for _ in $(seq 3); do
     ensure_display
+    rm -f "$work/textmap.txt"
     env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
-      PATH="$work/bin:$PATH" ORVANE_PAGE="$page" "$program" >"$work/program.log" 2>&1 &
+      PATH="$work/bin:$PATH" ORVANE_PAGE="$page" ORVANE_TEXT_MAP="$work/textmap.txt" \
+      "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
     for _ in $(seq 100); do
@@ -145,4 +147,60 @@ wait_for_line() {
 screenshot() {
   mkdir -p "$shots"
   import -window root -crop 1340x880+0+0 +repage "$shots/$1.png"
+}
+
+# The texts on screen, as the program writes them (ORVANE_TEXT_MAP): "left top width height<TAB>text".
+# A text matches when it equals WORDS after its leading and trailing blanks (the gap after an icon)
+# are left off.
+# text_box WORDS [N]: "left top width height" of the Nth match (1 unless given); nothing when absent.
+text_box() {
+  local words=$1 n=${2:-1}
+  [ -f "$work/textmap.txt" ] || return 0
+  awk -F'\t' -v w="$words" -v n="$n" '{ t = $2; sub(/^[ \t]+/, "", t); sub(/[ \t]+$/, "", t) }
+    t == w && ++seen == n { print $1; exit }' "$work/textmap.txt"
+}
+# wait_text WORDS [SECONDS] [N]: waits until the text is on screen, else fails.
+wait_text() {
+  local words=$1 seconds=${2:-5} n=${3:-1}
+  for _ in $(seq $((seconds * 10))); do
+    [ -n "$(text_box "$words" "$n")" ] && return 0
+    sleep 0.1
+  done
+  fail "never on screen: \"$words\""
+}
+# wait_no_text WORDS [SECONDS]: waits until the text is gone, else fails.
+wait_no_text() {
+  local words=$1 seconds=${2:-5}
+  for _ in $(seq $((seconds * 10))); do
+    [ -z "$(text_box "$words")" ] && return 0
+    sleep 0.1
+  done
+  fail "still on screen: \"$words\""
+}
+# text_centre WORDS [N] [DX] [DY]: the middle of the text (moved by DX, DY), as "x y".
+text_centre() {
+  local box
+  wait_text "$1" 5 "${2:-1}"
+  box=$(text_box "$1" "${2:-1}")
+  awk -v b="$box" -v dx="${3:-0}" -v dy="${4:-0}" \
+    'BEGIN { split(b, a, " "); printf "%d %d\n", a[1] + a[3] / 2 + dx, a[2] + a[4] / 2 + dy }'
+}
+# click_text WORDS [N] [DX] [DY]: a click on the text (or DX, DY away from its middle).
+click_text() {
+  # shellcheck disable=SC2046
+  click $(text_centre "$@")
+}
+
+# expect_dump PATTERN [SECONDS]: waits for a datagram matching PATTERN (grep -P) that oscdump printed
+# after the last mark_dump; oscdump writes each message as its time stamp, the address, the type tags
+# and the arguments.
+dump_mark=0
+mark_dump() { dump_mark=$(wc -l <"$work/oscdump.log"); }
+expect_dump() {
+  local seconds=${2:-6}
+  for _ in $(seq $((seconds * 10))); do
+    tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | grep -aqP "$1" && return 0
+    sleep 0.1
+  done
+  fail "no datagram matching: $1"
 }

@@ -43,7 +43,7 @@ xdotool mouseup 1
 sleep 1
 
 settings="$home/appdata/OrvaneChatbox/config-v3.json"
-order=$(python3 -c 'import json, sys; print(",".join(json.load(open(sys.argv[1]))["order"]))' "$settings")
+order=$(jq -r '.order | join(",")' "$settings")
 expected="Header,Status,Progress,Song,Lyrics,Time,System,Platform,Countdown"
 if [ "$order" != "$expected" ]; then
   echo "saved order: $order; expected: $expected" >&2

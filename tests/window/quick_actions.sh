@@ -20,16 +20,6 @@ start_program "$program" "{
   \"quick_hold_secs\": 30.0
 }"
 
-# Waits up to 6 s for a line of the dump that matches the pattern (grep -P); oscdump writes each
-# message as its time stamp, the address, the type tags and the arguments.
-expect_dump() {
-  for _ in $(seq 60); do
-    grep -aqP "$1" "$work/oscdump.log" && return 0
-    sleep 0.1
-  done
-  fail "no datagram matching: $1"
-}
-
 # Where the controls sit in the 1340 x 880 window (the right-hand column starts at x 980).
 send_toggle=(118 758)
 quick_edit=(1100 612)

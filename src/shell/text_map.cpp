@@ -1,0 +1,58 @@
+#include "shell/text_map.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <imgui.h>
+
+namespace orvane {
+
+std::unique_ptr<TextMap> TextMap::from_environment() {
+    const char* path = std::getenv("ORVANE_TEXT_MAP");
+    if (!path || !*path) return nullptr;
+    return std::make_unique<TextMap>(path);
+}
+
+std::string text_map_lines(const std::vector<DrawnText>& texts) {
+    std::string out;
+    char numbers[96];
+    for (const DrawnText& t : texts) {
+        ImFont* font = t.font ? t.font : ImGui::GetFont();
+        const float size = t.size > 0 ? t.size : ImGui::GetFontSize();
+        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.text.data(), t.text.data() + t.text.size());
+        std::snprintf(numbers, sizeof numbers, "%ld %ld %ld %ld\t", std::lround(t.pos.x), std::lround(t.pos.y),
+                      std::lround(extent.x), std::lround(extent.y));
+        out += numbers;
+        // One text a line: line breaks inside a text become spaces.
+        for (char c : t.text) out += (c == '\n' || c == '\r') ? ' ' : c;
+        out += '\n';
+    }
+    return out;
+}
+
+void TextMap::begin_frame() {
+    texts_.clear();
+    gui_memory().text_probe = &texts_;
+}
+
+void TextMap::end_frame() {
+    gui_memory().text_probe = nullptr;
+    std::string lines = text_map_lines(texts_);
+    if (lines == written_) return;
+    // Written aside and renamed, so a reader never sees half a map.
+    const std::string aside = path_ + ".part";
+    {
+        std::ofstream file(aside, std::ios::binary | std::ios::trunc);
+        file << lines;
+        if (!file) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(aside, path_, ec);
+    if (!ec) written_ = std::move(lines);
+}
+
+}  // namespace orvane

@@ -1,0 +1,31 @@
+#pragma once
+// The texts on screen, for driving the real window from outside: with ORVANE_TEXT_MAP naming a file,
+// every frame whose texts changed writes them there, one a line as "left top width height<TAB>text"
+// in window pixels, so a test can find a control by its words. Without the variable it does nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/gui_memory.h"
+
+namespace orvane {
+
+class TextMap {
+public:
+    // Null unless ORVANE_TEXT_MAP is set to a path.
+    static std::unique_ptr<TextMap> from_environment();
+    explicit TextMap(std::string path) : path_(std::move(path)) {}
+
+    void begin_frame();  // call after ImGui::NewFrame: starts recording what the kit paints
+    void end_frame();    // call before ImGui::Render: writes the file when the texts changed
+
+private:
+    std::string path_;
+    std::vector<DrawnText> texts_;
+    std::string written_;
+};
+
+// The lines of the map for these texts (each measured with its own font and size).
+std::string text_map_lines(const std::vector<DrawnText>& texts);
+
+}  // namespace orvane
