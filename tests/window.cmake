@@ -21,5 +21,8 @@ if(TARGET orvane-chatbox)
       COMMAND bash ${script} $<TARGET_FILE:orvane-chatbox> ${CMAKE_BINARY_DIR}/screenshots/window)
     set_tests_properties(window.${name} PROPERTIES
       ENVIRONMENT "${window_env}" TIMEOUT 120 RESOURCE_LOCK real_window LABELS window)
+    if(name STREQUAL "walk")
+      set_tests_properties(window.walk PROPERTIES TIMEOUT 900)
+    endif()
   endforeach()
 endif()

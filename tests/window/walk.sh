@@ -132,6 +132,11 @@ expect_opened() {
   fail "no web page matching $1 was opened (opened: $(cat "$work/opened" 2>/dev/null))"
 }
 
+# Sending on from the start: every section may check what reaches VRChat.
+click_text "Start sending"
+expect_dump ' /chatbox/input '
+wait_text "Stop sending"
+
 for section in "${sections[@]}"; do
   [ -f "$here/walk/$section.sh" ] || fail "no walk section \"$section\""
   echo "walk: $section"
