@@ -8,6 +8,7 @@
 #include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/strokes.h"
 
 namespace orvane {
 
@@ -48,7 +49,7 @@ void size_silhouette(ImDrawList* dl, float centre_x, float ground, float height_
     const ImVec2 head(centre_x, ground - (h - 0.11f * h));
     fill_circle(dl, head, 0.11f * h, fill);
     if (h > 20) {
-        dl->AddCircle(head, 0.11f * h, to_imgui(outline), 0, 1.2f);
+        stroke_circle(dl, head, 0.11f * h, 1.2f, outline);
         stroke_rect_inside(dl, ImRect(centre_x - 0.15f * h, ground - 0.76f * h, centre_x + 0.15f * h, ground - 0.38f * h),
                            radius(0.10f * h), 1.2f, outline);
     }
@@ -64,7 +65,7 @@ void size_comparison(const UiCtx& ctx, float width, float height, float normal) 
     paint_gradient_rect(dl, r, 14, Rgba{18, 18, 26, 255}, Rgba{8, 8, 12, 255}, false);
     paint_texture(dl, ctx.glow, ImRect(cx - 0.65f * w, ground - 60, cx + 0.65f * w, ground + 60),
                   at_alpha(theme.accent_color, 40));
-    dl->AddLine(ImVec2(r.Min.x + 12, ground), ImVec2(r.Max.x - 12, ground), to_imgui(Rgba{30, 30, 30, 30}), 1.0f);
+    stroke_line(dl, ImVec2(r.Min.x + 12, ground), ImVec2(r.Max.x - 12, ground), 1.0f, Rgba{30, 30, 30, 30});
 
     const float shown = tween(ImGui::GetID("size.figure"), height, 0.45f);
     const float m = std::isnan(normal) ? shown : std::max(shown, normal);
@@ -313,7 +314,7 @@ Response eye_height_slider(const UiCtx& ctx, float& height) {
     }
     for (const SliderTick& tick : slider_ticks) {
         const float x = track_left + height_to_slider(tick.value) * len;
-        dl->AddLine(ImVec2(x, y0 + 26), ImVec2(x, y0 + 31), to_imgui(theme.text_faint), 1.0f);
+        stroke_line(dl, ImVec2(x, y0 + 26), ImVec2(x, y0 + 31), 1.0f, theme.text_faint);
         const float align = tick.value <= 0.01f ? 0.0f : tick.value >= 100.0f ? 1.0f : 0.5f;
         text_anchored(dl, x, y0 + 34, align, tick.text, Family::Proportional, 11.5f, theme.text_dim);
     }

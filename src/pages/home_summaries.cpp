@@ -10,6 +10,7 @@
 #include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/strokes.h"
 #include "shell/widgets.h"
 
 namespace orvane {

@@ -16,6 +16,7 @@
 #include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/strokes.h"
 #include "shell/widgets.h"
 
 namespace orvane {
@@ -145,12 +146,11 @@ std::vector<BubbleRow> bubble_rows(std::string_view shown, float wrap) {
 
 void paint_dashed_rect(ImDrawList* dl, const ImRect& r, Rgba colour) {
     if (colour.a == 0) return;
-    const ImU32 c = to_imgui(colour);
     auto dashes = [&](ImVec2 a, ImVec2 b) {
         const float length = std::hypot(b.x - a.x, b.y - a.y);
         const ImVec2 dir = (b - a) / std::max(length, 0.001f);
         for (float s = 0; s < length; s += 9.0f) {
-            dl->AddLine(a + dir * s, a + dir * std::min(s + 5.0f, length), c, 1.0f);
+            stroke_line(dl, a + dir * s, a + dir * std::min(s + 5.0f, length), 1.0f, colour);
         }
     };
     dashes(r.Min, ImVec2(r.Max.x, r.Min.y));
@@ -202,7 +202,7 @@ void preview_scene(const UiCtx& ctx, const std::string& shown_text, double chang
     stroke_rect_inside(dl, body, 40, 1.5f, at_alpha(theme.accent_color, 120));
     fill_rect(dl, ImRect(cx - 11, fy + 18, cx + 11, fy + 34), 4, scene_fill);
     fill_circle(dl, ImVec2(cx, fy), 27, rgb(24, 24, 32));
-    dl->AddCircle(ImVec2(cx, fy), 27 - 0.75f, to_imgui(at_alpha(theme.accent_color, 150)), 0, 1.5f);
+    stroke_circle(dl, ImVec2(cx, fy), 27 - 0.75f, 1.5f, at_alpha(theme.accent_color, 150));
     const double cycle = std::fmod(now, 4.0);
     const float eye_half = cycle >= 0 && cycle < 0.12 ? 0.9f : 4.5f;
     for (const float ex : {cx - 9, cx + 9}) {

@@ -13,6 +13,7 @@
 #include "shell/motion.h"
 #include "shell/page_actions.h"
 #include "shell/painters.h"
+#include "shell/strokes.h"
 #include "shell/widgets.h"
 #include "sources/lyrics_client.h"
 #include "vrchat/avatar_share.h"
@@ -273,7 +274,7 @@ void accent_swatch(const UiCtx& ctx, Accent accent, Config& config) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (s > 0) {
         const Rgba ring = at_alpha(colour, static_cast<std::uint8_t>(255 * std::min(s, 1.0f)));
-        dl->AddCircle(c, 15 + 4 * ease_out_back(s), to_imgui(ring), 0, 2.0f);
+        stroke_circle(dl, c, 15 + 4 * ease_out_back(s), 2.0f, ring);
     }
     paint_texture(dl, ctx.glow, ImRect(c - ImVec2(30, 30), c + ImVec2(30, 30)),
                   at_alpha(colour, static_cast<std::uint8_t>(std::min(90 * h, 255.0f))));

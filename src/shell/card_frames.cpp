@@ -6,6 +6,7 @@
 #include "base/maths.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/strokes.h"
 
 namespace orvane {
 

@@ -12,6 +12,7 @@
 #include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/strokes.h"
 #include "shell/type_scale.h"
 #include "shell/widgets.h"
 

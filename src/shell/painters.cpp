@@ -7,6 +7,7 @@
 #include "base/maths.h"
 #include "base/text.h"
 #include "shell/icons.h"
+#include "shell/strokes.h"
 
 namespace orvane {
 
@@ -103,13 +104,6 @@ void paint_gradient_shape(ImDrawList* dl, const ImRect& rect, const std::uint8_t
 void fill_rect(ImDrawList* dl, const ImRect& rect, float radius, Rgba colour) {
     if (colour.a == 0) return;
     dl->AddRectFilled(rect.Min, rect.Max, to_imgui(colour), radius);
-}
-
-void stroke_rect_inside(ImDrawList* dl, const ImRect& rect, float radius, float width, Rgba colour) {
-    if (colour.a == 0 || width <= 0) return;
-    const float h = width / 2;
-    dl->AddRect(ImVec2(rect.Min.x + h, rect.Min.y + h), ImVec2(rect.Max.x - h, rect.Max.y - h), to_imgui(colour),
-                std::max(radius - h, 0.0f), 0, width);
 }
 
 void fill_circle(ImDrawList* dl, ImVec2 centre, float radius, Rgba colour) {
@@ -322,8 +316,7 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba c, double time, float a
         const float alpha = clamp01(std::min(5 * (1 - f), 1.0f) * std::min(6 * f, 1.0f) * 0.55f);
         const Rgba ring = white_alpha(trunc_byte(255 * alpha));
         if (ring.a > 0) {
-            dl->AddCircle(ImVec2(x, y), bubbles[n].radius * w, to_imgui(ring), 0,
-                          0.8f * std::max(1.0f / ppp, 0.6f));
+            stroke_circle(dl, ImVec2(x, y), bubbles[n].radius * w, 0.8f * std::max(1.0f / ppp, 0.6f), ring);
         }
     }
 
@@ -351,11 +344,11 @@ void paint_logo(ImDrawList* dl, const ImRect& rect, Rgba c, double time, float a
         const float cw = g.cap.GetWidth(), ch = g.cap.GetHeight();
         for (int k = 1; k <= 4; ++k) {
             const float x = g.cap.Min.x + k * cw / 5;
-            dl->AddLine(ImVec2(x, g.cap.Min.y + 0.2f * ch), ImVec2(x, g.cap.Max.y - 0.15f * ch),
-                        to_imgui(at_alpha(black, 60)), 0.8f);
+            stroke_line(dl, ImVec2(x, g.cap.Min.y + 0.2f * ch), ImVec2(x, g.cap.Max.y - 0.15f * ch), 0.8f,
+                        at_alpha(black, 60));
         }
-        dl->AddLine(ImVec2(g.cap.Min.x + 1.5f, g.cap.Min.y + 0.8f), ImVec2(g.cap.Max.x - 1.5f, g.cap.Min.y + 0.8f),
-                    to_imgui(white_alpha(150)), 0.9f);
+        stroke_line(dl, ImVec2(g.cap.Min.x + 1.5f, g.cap.Min.y + 0.8f), ImVec2(g.cap.Max.x - 1.5f, g.cap.Min.y + 0.8f),
+                    0.9f, white_alpha(150));
     }
 
     // Label with its drop.
@@ -448,7 +441,7 @@ std::vector<ImVec2> progress_ring_points(ImVec2 centre, float radius, float frac
 
 void paint_progress_ring(ImDrawList* dl, ImVec2 centre, float radius, float fraction, Rgba track, Rgba arc,
                          float stroke_width) {
-    if (track.a > 0 && stroke_width > 0) dl->AddCircle(centre, radius, to_imgui(track), 0, stroke_width);
+    stroke_circle(dl, centre, radius, stroke_width, track);
     const std::vector<ImVec2> points = progress_ring_points(centre, radius, fraction);
     if (points.empty() || stroke_width <= 0 || arc.a == 0) return;
     dl->AddPolyline(points.data(), static_cast<int>(points.size()), to_imgui(arc), 0, stroke_width);

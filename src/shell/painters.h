@@ -30,8 +30,6 @@ std::vector<ImVec2> rounded_rect_points(const ImRect& rect, float r_nw, float r_
 // --- small shapes shared by the controls -----------------------------------------------------------
 
 void fill_rect(ImDrawList* dl, const ImRect& rect, float radius, Rgba colour);
-// A border of `width` drawn inside the rectangle.
-void stroke_rect_inside(ImDrawList* dl, const ImRect& rect, float radius, float width, Rgba colour);
 void fill_circle(ImDrawList* dl, ImVec2 centre, float radius, Rgba colour);
 // A soft shadow: the rounded rectangle moved by `offset` and blurred over `blur` points.
 void paint_shadow(ImDrawList* dl, const ImRect& rect, float radius, ImVec2 offset, float blur, Rgba colour);

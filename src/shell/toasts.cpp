@@ -8,6 +8,7 @@
 #include "shell/layout.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/strokes.h"
 #include "shell/type_scale.h"
 #include "shell/widgets.h"
 

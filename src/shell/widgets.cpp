@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/strokes.h"
 
 namespace orvane {
 
@@ -353,10 +354,8 @@ Response media_button(ImGuiID key, float cx, float cy, float radius, char32_t gl
 
 void divider(const Theme& theme) {
     const Response r = allocate_exact(ImVec2(ImGui::GetContentRegionAvail().x, 13), Sense::Hover, 0);
-    const float y = std::floor((r.rect.Min.y + r.rect.Max.y) / 2) + 0.5f;
-    if (theme.line.a > 0) {
-        ImGui::GetWindowDrawList()->AddLine(ImVec2(r.rect.Min.x, y), ImVec2(r.rect.Max.x, y), to_imgui(theme.line), 1);
-    }
+    const float y = (r.rect.Min.y + r.rect.Max.y) / 2;
+    stroke_line(ImGui::GetWindowDrawList(), ImVec2(r.rect.Min.x, y), ImVec2(r.rect.Max.x, y), 1, theme.line);
 }
 
 }  // namespace orvane
