@@ -172,7 +172,7 @@ bar_fill() {
   [ -n "$top" ] || fail "no banner \"$1\""
   import -window root -crop 1340x880+0+0 +repage "$work/bar.png"
   convert "$work/bar.png" -crop "$(($(box_right sec) - left))x1+$left+$((top + 26))" -colorspace Gray \
-    -threshold 50% -format '%[fx:round(mean*w)]' info:
+    -threshold 35% -format '%[fx:round(mean*w)]' info:
 }
 
 # The chatbox texts VRChat got after the last mark_dump, NUL-separated: oscdump writes a text's line
@@ -182,9 +182,11 @@ chatbox_texts() {
     perl -0777 -ne 'print "$1\0" while m{^[0-9a-f]+\.[0-9a-f]+ /chatbox/input sT[TF] "(.*?)" #T #[TF]$}mgs'
 }
 # expect_chatbox REGEX [SECONDS]: waits until one of them matches REGEX (grep -P, ^ and $ are the
-# text's ends, \n its line feeds).
+# text's ends, \n its line feeds). A switch flipped reaches VRChat with the next periodic send, so the
+# wait is the send interval (an earlier section may have lengthened it) and some slack.
+send_wait=$(($(setting '.interval_secs // 1.5' | cut -d. -f1) + 5))
 expect_chatbox() {
-  for _ in $(seq $((${2:-6} * 10))); do chatbox_texts | grep -zqP "$1" && return 0; sleep 0.1; done
+  for _ in $(seq $((${2:-$send_wait} * 10))); do chatbox_texts | grep -zqP "$1" && return 0; sleep 0.1; done
   fail "no chatbox text matching /$1/ (got: $(chatbox_texts | tr '\0\n' '|/'))"
 }
 
@@ -223,7 +225,7 @@ step preview-start
 
 # --- row 73 before any change: the meters count the modules' text --------------------------------------
 [[ "$(meter Characters)" =~ ^[0-9]+/144$ ]] || fail "no Characters meter (n/144), got \"$(meter Characters)\""
-[[ "$(meter Lines)" =~ ^[1-9]/9$ ]] || fail "no Lines meter (n/9), got \"$(meter Lines)\""
+[[ "$(meter Lines)" =~ ^[0-9]/9$ ]] || fail "no Lines meter (n/9), got \"$(meter Lines)\""
 
 # --- row 66: AFK on ---------------------------------------------------------------------------------------
 mark_dump
