@@ -136,6 +136,8 @@ void App::update() {
 
     const bool playing = media && media->playing;
     request_repaint(focused_() || playing ? 0.016 : 0.25);
+    // ImGui spreads fast input over frames; what it left queued waits for a frame, not for the pace.
+    if (!GImGui->InputEventsQueue.empty()) request_repaint();
 
     const UiCtx ctx{*glow_texture_, now, page_since_, theme_};
     paint_background_layer(now);

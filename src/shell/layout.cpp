@@ -294,10 +294,26 @@ StatusChip status_chip_state(const Theme& theme, const Shared& shared, Instant n
 }
 
 void page_shortcut(Page& page) {
-    if (!ImGui::GetIO().KeyCtrl) return;
-    for (int i = 0; i < 7; ++i) {
-        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(ImGuiKey_1 + i), true)) page = static_cast<Page>(i);
+    // A quick chord may end in the frame that sees its digit go down: fingers and xdotool often let go
+    // of Ctrl before the digit, and ImGui hands a frame every queued event up to a key's second change.
+    // So Ctrl is taken as it was at each digit's own event in the frame's trail, not as the frame ends.
+    bool ctrl = ImGui::GetKeyData(ImGuiMod_Ctrl)->DownDurationPrev >= 0.0f;  // before this frame's events
+    int digit = -1;
+    for (const ImGuiInputEvent& e : GImGui->InputEventsTrail) {
+        if (e.Type != ImGuiInputEventType_Key) continue;
+        if (e.Key.Key == ImGuiMod_Ctrl) ctrl = e.Key.Down;
+        const int n = e.Key.Key - ImGuiKey_1;
+        if (ctrl && e.Key.Down && n >= 0 && n < 7) digit = std::max(digit, n);
     }
+    // A held chord repeats.
+    const bool held_ctrl = ImGui::GetIO().KeyCtrl;
+    for (int n = 0; n < 7; ++n) {
+        const auto key = static_cast<ImGuiKey>(ImGuiKey_1 + n);
+        if (held_ctrl && ImGui::GetKeyData(key)->DownDuration > 0.0f && ImGui::IsKeyPressed(key, true)) {
+            digit = std::max(digit, n);
+        }
+    }
+    if (digit >= 0) page = static_cast<Page>(digit);
 }
 
 void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {

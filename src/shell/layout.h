@@ -36,7 +36,8 @@ struct StatusChip {
 };
 StatusChip status_chip_state(const Theme& theme, const Shared& shared, Instant now);
 
-// Ctrl with 1..7 (repeats included) moves the page variable to that page; the highest wins.
+// Ctrl with 1..7 (repeats included) moves the page variable to that page; the highest wins. A digit
+// counts when Ctrl was down as it went down, however quickly both are let go.
 void page_shortcut(Page& page);
 
 // The left column: brand, navigation rows, send card. A click on a row sets `page`; the start/stop

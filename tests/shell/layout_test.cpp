@@ -4,6 +4,9 @@
 #include "pages/preview_column.h"
 
 #include <chrono>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "support/gui/app_fixture.h"
 
@@ -118,6 +121,55 @@ TEST_F(Layout, CtrlDigitMovesThePageAtTheEndOfTheFrame) {
     gui.key(ImGuiKey_5, true);
     frame();
     EXPECT_EQ(app->page(), Page::Avatars);
+}
+
+TEST_F(Layout, AQuickChordSwitchesWhicheverFramesItsEventsFallIn) {
+    // The events as the GLFW backend queues them: Ctrl as the modifier and the left key, then a digit.
+    struct Event {
+        ImGuiKey key;
+        bool down;
+    };
+    const Event ctrl_down[] = {{ImGuiMod_Ctrl, true}, {ImGuiKey_LeftCtrl, true}};
+    const Event ctrl_up[] = {{ImGuiMod_Ctrl, false}, {ImGuiKey_LeftCtrl, false}};
+    const Event three_down[] = {{ImGuiKey_3, true}};
+    const Event three_up[] = {{ImGuiKey_3, false}};
+    using Batch = std::vector<std::span<const Event>>;  // what arrives before one frame
+    struct Case {
+        const char* name;
+        std::vector<Batch> frames;
+        Page page;
+    };
+    const Case cases[] = {
+        {"one frame, the digit let go first", {{ctrl_down, three_down, three_up, ctrl_up}}, Page::Modules},
+        {"one frame, Ctrl let go first", {{ctrl_down, three_down, ctrl_up, three_up}}, Page::Modules},
+        {"Ctrl alone, then the rest with Ctrl let go first", {{ctrl_down}, {three_down, ctrl_up, three_up}},
+         Page::Modules},
+        {"Ctrl alone, then the rest", {{ctrl_down}, {three_down, three_up, ctrl_up}}, Page::Modules},
+        {"both down, then both up", {{ctrl_down, three_down}, {ctrl_up, three_up}}, Page::Modules},
+        {"the digit before Ctrl", {{three_down, ctrl_down, three_up, ctrl_up}}, Page::Home},
+        {"Ctrl let go before the digit", {{ctrl_down, ctrl_up, three_down, three_up}}, Page::Home},
+    };
+    start();
+    for (const bool trickle : {true, false}) {
+        ImGui::GetIO().ConfigInputTrickleEventQueue = trickle;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (trickle ? ", events trickled" : ", events at once"));
+            ctrl_digit(ImGuiKey_1, true);
+            frame();
+            ctrl_digit(ImGuiKey_1, false);
+            frame();
+            ASSERT_EQ(app->page(), Page::Home);
+            for (const Batch& batch : c.frames) {
+                for (std::span<const Event> events : batch) {
+                    for (const Event& e : events) gui.key(e.key, e.down);
+                }
+                frame();
+            }
+            for (int i = 0; i < 4; ++i) frame();  // whatever ImGui left queued
+            EXPECT_EQ(app->page(), c.page) << page_info(app->page()).title;
+            EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+        }
+    }
 }
 
 TEST_F(Layout, ASidebarClickWinsOverTheShortcutOfTheSameFrame) {
