@@ -155,18 +155,23 @@ constexpr const char* account_note =
 void sign_in_form(const Theme& theme, bool can_submit, LoginBuffers& login, PageActions& actions) {
     // Room for any usual password, so typing does not leave copies behind in freed memory.
     if (login.password.capacity() < 128) login.password.reserve(128);
-    // The 28 high edits centred beside the 34 high button.
+    // The 28 high edits centred beside the 34 high button; up to 210 wide, they share what the button
+    // leaves of the row.
+    const std::string sign_in_icon = glyph_text(icon::sign_in);
+    const float room =
+        ImGui::GetContentRegionAvail().x - pill_width(sign_in_icon, "Sign in") - 2 * ImGui::GetStyle().ItemSpacing.x;
+    const float edit_width = std::clamp(room / 2, 80.0f, 210.0f);
     const ImVec2 top = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(top + ImVec2(0, 3));
-    text_edit("##vrc-name", 210, login.name, "VRChat name or email");
+    text_edit("##vrc-name", edit_width, login.name, "VRChat name or email");
     ImGui::SameLine();
-    text_edit("##vrc-password", 210, login.password, "Password",
+    text_edit("##vrc-password", edit_width, login.password, "Password",
               ImGuiInputTextFlags_Password | ImGuiInputTextFlags_NoUndoRedo);
     const ImGuiID password_edit = ImGui::GetItemID();
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top.y));
     ImGui::BeginDisabled(!can_submit);
-    const bool clicked = pill_button(theme, false, glyph_text(icon::sign_in), "Sign in", NAN).clicked;
+    const bool clicked = pill_button(theme, false, sign_in_icon, "Sign in", NAN).clicked;
     ImGui::EndDisabled();
     if (clicked) {
         actions.sign_in = SignInRequest{login.name, std::move(login.password)};

@@ -136,6 +136,8 @@ void App::update() {
 
     const bool playing = media && media->playing;
     request_repaint(focused_() || playing ? 0.016 : 0.25);
+    // ImGui spreads fast input over frames; what it left queued waits for a frame, not for the pace.
+    if (!GImGui->InputEventsQueue.empty()) request_repaint();
 
     const UiCtx ctx{*glow_texture_, now, page_since_, theme_};
     paint_background_layer(now);
@@ -172,11 +174,13 @@ void App::update() {
                         .has_socket = window_osc_.has_socket(),
                         .player_avatars = players_current_avatars(workers_.session.get(), page_)};
     PageActions actions;
-    right_column([&] {
-        if (pages_.preview_column) pages_.preview_column(view, config, buffers_, actions);
-    });
-    central_area(ctx, page_, *shared, mono_now, [&](float e) {
-        if (pages_.central) pages_.central(view, e, config, buffers_, actions);
+    page_columns([&](const ImRect& columns) {
+        right_column(columns, [&] {
+            if (pages_.preview_column) pages_.preview_column(view, config, buffers_, actions);
+        });
+        central_area(columns, ctx, page_, *shared, mono_now, [&](float e) {
+            if (pages_.central) pages_.central(view, e, config, buffers_, actions);
+        });
     });
     ImGui::End();
 

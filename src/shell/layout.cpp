@@ -295,10 +295,26 @@ StatusChip status_chip_state(const Theme& theme, const Shared& shared, Instant n
 }
 
 void page_shortcut(Page& page) {
-    if (!ImGui::GetIO().KeyCtrl) return;
-    for (int i = 0; i < 7; ++i) {
-        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(ImGuiKey_1 + i), true)) page = static_cast<Page>(i);
+    // A quick chord may end in the frame that sees its digit go down: fingers and xdotool often let go
+    // of Ctrl before the digit, and ImGui hands a frame every queued event up to a key's second change.
+    // So Ctrl is taken as it was at each digit's own event in the frame's trail, not as the frame ends.
+    bool ctrl = ImGui::GetKeyData(ImGuiMod_Ctrl)->DownDurationPrev >= 0.0f;  // before this frame's events
+    int digit = -1;
+    for (const ImGuiInputEvent& e : GImGui->InputEventsTrail) {
+        if (e.Type != ImGuiInputEventType_Key) continue;
+        if (e.Key.Key == ImGuiMod_Ctrl) ctrl = e.Key.Down;
+        const int n = e.Key.Key - ImGuiKey_1;
+        if (ctrl && e.Key.Down && n >= 0 && n < 7) digit = std::max(digit, n);
     }
+    // A held chord repeats.
+    const bool held_ctrl = ImGui::GetIO().KeyCtrl;
+    for (int n = 0; n < 7; ++n) {
+        const auto key = static_cast<ImGuiKey>(ImGuiKey_1 + n);
+        if (held_ctrl && ImGui::GetKeyData(key)->DownDuration > 0.0f && ImGui::IsKeyPressed(key, true)) {
+            digit = std::max(digit, n);
+        }
+    }
+    if (digit >= 0) page = static_cast<Page>(digit);
 }
 
 void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {
@@ -309,7 +325,7 @@ void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {
     fill_rect(host, column, 0, at_alpha(ctx.theme.panel, 170));
     host->AddRectFilled(ImVec2(column.Max.x - 1, column.Min.y), column.Max, to_imgui(ctx.theme.line));
 
-    if (begin_area("##sidebar", column, ImVec2(16, 16), ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+    if (begin_area("##sidebar", column, ImVec2(16, 16), 0)) {
         brand_row(ctx, shared);
         vertical_space(26);
         const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -329,21 +345,31 @@ void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live) {
     ImGui::EndChild();
 }
 
-void right_column(const std::function<void()>& body) {
+void page_columns(const std::function<void(const ImRect& columns)>& body) {
     const ImVec2 origin = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
-    const ImRect area(origin.x + size.x - right_column_width, origin.y + 20, origin.x + size.x - 20,
-                      origin.y + size.y - 20);
+    const ImRect area(origin.x + left_column_width, origin.y, origin.x + size.x, origin.y + size.y);
+    const float width = std::max(area.GetWidth(), page_columns_min_width);
+    // The sideways scroll bar takes its height from the bottom; the columns scroll up and down by themselves.
+    const float bar = width > area.GetWidth() ? ImGui::GetStyle().ScrollbarSize : 0.0f;
+    const float height = std::max(area.GetHeight() - bar, 0.0f);
+    ImGui::SetNextWindowContentSize(ImVec2(width, height));
+    if (begin_area("##columns", area, ImVec2(0, 0), ImGuiWindowFlags_HorizontalScrollbar)) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();  // moved by the scroll
+        body(ImRect(at, at + ImVec2(width, height)));
+    }
+    ImGui::EndChild();
+}
+
+void right_column(const ImRect& columns, const std::function<void()>& body) {
+    const ImRect area(columns.Max.x - right_column_width, columns.Min.y + 20, columns.Max.x - 20, columns.Max.y - 20);
     if (begin_area("##preview", area, ImVec2(0, 0), 0)) body();
     ImGui::EndChild();
 }
 
-void central_area(const UiCtx& ctx, Page page, const Shared& shared, Instant now,
+void central_area(const ImRect& columns, const UiCtx& ctx, Page page, const Shared& shared, Instant now,
                   const std::function<void(float e)>& router) {
-    const ImVec2 origin = ImGui::GetWindowPos();
-    const ImVec2 size = ImGui::GetWindowSize();
-    const ImRect area(origin.x + left_column_width + 30, origin.y + 22, origin.x + size.x - right_column_width - 22,
-                      origin.y + size.y);
+    const ImRect area(columns.Min.x + 30, columns.Min.y + 22, columns.Max.x - right_column_width - 22, columns.Max.y);
     if (begin_area("##central", area, ImVec2(0, 0), ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
         header_bar(ctx, page, shared, now);
         vertical_space(14);

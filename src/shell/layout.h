@@ -18,6 +18,12 @@ namespace orvane {
 inline constexpr float left_column_width = 236.0f;
 inline constexpr float right_column_width = 364.0f;
 
+// The smallest window the layout is made for. Tiling window managers may make it smaller still; then
+// the central area and the preview column keep the width they have at this size and scroll sideways.
+inline constexpr int window_min_width = 1160;
+inline constexpr int window_min_height = 720;
+inline constexpr float page_columns_min_width = window_min_width - left_column_width;
+
 // The OSC connection's state in words, by `listening`.
 struct OscStatus {
     std::string detail;
@@ -36,19 +42,25 @@ struct StatusChip {
 };
 StatusChip status_chip_state(const Theme& theme, const Shared& shared, Instant now);
 
-// Ctrl with 1..7 (repeats included) moves the page variable to that page; the highest wins.
+// Ctrl with 1..7 (repeats included) moves the page variable to that page; the highest wins. A digit
+// counts when Ctrl was down as it went down, however quickly both are let go.
 void page_shortcut(Page& page);
 
 // The left column: brand, navigation rows, send card. A click on a row sets `page`; the start/stop
-// button flips `sending`.
+// button flips `sending`. A window too short for all of it scrolls the column.
 void left_column(const UiCtx& ctx, Shared& shared, Page& page, bool live);
 
-// The right column, 364 px wide, holding `body` (the live preview and the quick actions).
-void right_column(const std::function<void()>& body);
+// The region right of the left column, at least page_columns_min_width wide (scrolling sideways when
+// the window is narrower); `body` receives the rectangle the central area and the right column share,
+// in screen coordinates.
+void page_columns(const std::function<void(const ImRect& columns)>& body);
 
-// The central area: the header for `page`, then a scroll area of its own per page holding `router`,
-// which receives the page's entrance value e.
-void central_area(const UiCtx& ctx, Page page, const Shared& shared, Instant now,
+// The right column of `columns`, 364 px wide, holding `body` (the live preview and the quick actions).
+void right_column(const ImRect& columns, const std::function<void()>& body);
+
+// The central area of `columns`: the header for `page`, then a scroll area of its own per page holding
+// `router`, which receives the page's entrance value e.
+void central_area(const ImRect& columns, const UiCtx& ctx, Page page, const Shared& shared, Instant now,
                   const std::function<void(float e)>& router);
 
 // The Home page's banner while nothing listens on the target port; leaves 14 px after itself.

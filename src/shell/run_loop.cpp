@@ -8,6 +8,7 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include "shell/layout.h"
 #include "shell/text_map.h"
 #include "shell/window_icon.h"
 
@@ -32,8 +33,8 @@ WindowOptions main_window_options() {
     o.title = "Orvane Chatbox";
     o.width = 1340;
     o.height = 880;
-    o.min_width = 1160;
-    o.min_height = 720;
+    o.min_width = window_min_width;
+    o.min_height = window_min_height;
     o.icon_side = window_icon_side;
     o.icon_rgba = make_window_icon();
     return o;

@@ -161,6 +161,21 @@ TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
     EXPECT_LE(app->repaint_after(), 0.016);
 }
 
+TEST_F(AppFrame, InputImGuiLeftQueuedIsTakenInTheNextFrame) {
+    start();
+    run(1.0);
+    ImGui::GetIO().ConfigInputTrickleEventQueue = true;  // as in the window
+    // A key pressed and let go before one frame: the frame takes the press and leaves the release.
+    gui.key(ImGuiKey_A, true);
+    gui.key(ImGuiKey_A, false);
+    frame();
+    EXPECT_TRUE(ImGui::IsKeyDown(ImGuiKey_A));
+    EXPECT_DOUBLE_EQ(app->repaint_after(), 0.0);
+    frame();
+    EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_A));
+    EXPECT_DOUBLE_EQ(app->repaint_after(), 0.25);
+}
+
 TEST_F(AppFrame, WithoutAKeyASignInLastsUntilExitButIsNeverWritten) {
     desktop.keys->lookup_fails = true;  // no Secret Service
     test::write_file(settings_file(), R"({"vrc_cookie": "auth=from-before"})");

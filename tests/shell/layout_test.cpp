@@ -4,7 +4,12 @@
 #include "pages/preview_column.h"
 
 #include <chrono>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "shell/type_scale.h"
 #include "support/gui/app_fixture.h"
 
 namespace orvane {
@@ -118,6 +123,135 @@ TEST_F(Layout, CtrlDigitMovesThePageAtTheEndOfTheFrame) {
     gui.key(ImGuiKey_5, true);
     frame();
     EXPECT_EQ(app->page(), Page::Avatars);
+}
+
+TEST_F(Layout, AQuickChordSwitchesWhicheverFramesItsEventsFallIn) {
+    // The events as the GLFW backend queues them: Ctrl as the modifier and the left key, then a digit.
+    struct Event {
+        ImGuiKey key;
+        bool down;
+    };
+    const Event ctrl_down[] = {{ImGuiMod_Ctrl, true}, {ImGuiKey_LeftCtrl, true}};
+    const Event ctrl_up[] = {{ImGuiMod_Ctrl, false}, {ImGuiKey_LeftCtrl, false}};
+    const Event three_down[] = {{ImGuiKey_3, true}};
+    const Event three_up[] = {{ImGuiKey_3, false}};
+    using Batch = std::vector<std::span<const Event>>;  // what arrives before one frame
+    struct Case {
+        const char* name;
+        std::vector<Batch> frames;
+        Page page;
+    };
+    const Case cases[] = {
+        {"one frame, the digit let go first", {{ctrl_down, three_down, three_up, ctrl_up}}, Page::Modules},
+        {"one frame, Ctrl let go first", {{ctrl_down, three_down, ctrl_up, three_up}}, Page::Modules},
+        {"Ctrl alone, then the rest with Ctrl let go first", {{ctrl_down}, {three_down, ctrl_up, three_up}},
+         Page::Modules},
+        {"Ctrl alone, then the rest", {{ctrl_down}, {three_down, three_up, ctrl_up}}, Page::Modules},
+        {"both down, then both up", {{ctrl_down, three_down}, {ctrl_up, three_up}}, Page::Modules},
+        {"the digit before Ctrl", {{three_down, ctrl_down, three_up, ctrl_up}}, Page::Home},
+        {"Ctrl let go before the digit", {{ctrl_down, ctrl_up, three_down, three_up}}, Page::Home},
+    };
+    start();
+    for (const bool trickle : {true, false}) {
+        ImGui::GetIO().ConfigInputTrickleEventQueue = trickle;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (trickle ? ", events trickled" : ", events at once"));
+            ctrl_digit(ImGuiKey_1, true);
+            frame();
+            ctrl_digit(ImGuiKey_1, false);
+            frame();
+            ASSERT_EQ(app->page(), Page::Home);
+            for (const Batch& batch : c.frames) {
+                for (std::span<const Event> events : batch) {
+                    for (const Event& e : events) gui.key(e.key, e.down);
+                }
+                frame();
+            }
+            for (int i = 0; i < 4; ++i) frame();  // whatever ImGui left queued
+            EXPECT_EQ(app->page(), c.page) << page_info(app->page()).title;
+            EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+        }
+    }
+}
+
+// The window of this frame whose name holds `part` (a child window's name starts with its parent's).
+ImGuiWindow* window_named(std::string_view part) {
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (w->Active && std::string_view(w->Name).find(part) != std::string_view::npos) return w;
+    }
+    ADD_FAILURE() << "no window " << part;
+    return nullptr;
+}
+
+class NarrowWindow : public Layout {
+protected:
+    // Turns the wheel over the window named `part` until it scrolls no further along `axis`; gives the
+    // window, scrolled to that end.
+    ImGuiWindow* scroll_to_end(std::string_view part, ImGuiAxis axis) {
+        ImGuiWindow* w = window_named(part);
+        for (int i = 0; w && i < 200 && w->Scroll[axis] < w->ScrollMax[axis]; ++i) {
+            gui.wheel(w->InnerRect.GetCenter(), axis == ImGuiAxis_X ? ImVec2(-1, 0) : ImVec2(0, -1));
+            frame();
+            w = window_named(part);
+        }
+        return w;
+    }
+    const ImRect display{0, 0, 900, 560};
+};
+
+TEST_F(NarrowWindow, TheHeaderKeepsItsRoomAndEveryColumnScrollsIntoView) {
+    gui.resize(display.Max);
+    start();
+    {
+        auto shared = app->shared()->lock();
+        shared->sending = true;  // the widest status chip
+        shared->listening = ListenState::NotListening;
+    }
+    const std::string chip_text = "Blocked \u00B7 OSC is off in VRChat";
+    for (Page page : all_pages) {
+        const PageInfo& info = page_info(page);
+        SCOPED_TRACE(info.title);
+        const auto digit = static_cast<ImGuiKey>(ImGuiKey_1 + static_cast<int>(page));
+        ctrl_digit(digit, true);
+        frame();
+        ctrl_digit(digit, false);
+        run(0.8);
+        ASSERT_EQ(app->page(), page);
+
+        // The chip (its text 31 px in from its left edge, 15 px from its right) clear of the title and
+        // inside the window.
+        const ImRect title = test::GuiHarness::box_of(gui.drawn(std::string(info.title), type::page_title));
+        const ImRect chip_words = test::GuiHarness::box_of(gui.drawn(chip_text));
+        const ImRect chip(chip_words.Min.x - 31, chip_words.Min.y, chip_words.Max.x + 15, chip_words.Max.y);
+        EXPECT_LT(title.Max.x, chip.Min.x);
+        EXPECT_LE(chip.Max.x, display.Max.x);
+
+        // The page's own scroll area ends on screen once scrolled to its end.
+        const ImGuiWindow* body = scroll_to_end("/main" + std::string(info.title), ImGuiAxis_Y);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->Scroll.y, body->ScrollMax.y);
+        EXPECT_TRUE(display.Contains(body->Rect()));
+        EXPECT_EQ(body->ScrollMax.x, 0.0f);  // nothing wider than the column, cut off at its edge
+    }
+
+    // The preview column comes into view sideways, then scrolls to its end.
+    const ImGuiWindow* columns = scroll_to_end("/##columns", ImGuiAxis_X);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_GT(columns->ScrollMax.x, 0.0f);
+    EXPECT_EQ(columns->ScrollMax.y, 0.0f);  // up and down, the columns scroll by themselves
+    const ImGuiWindow* preview = scroll_to_end("/##preview", ImGuiAxis_Y);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GT(preview->ScrollMax.y, 0.0f);
+    EXPECT_EQ(preview->Scroll.y, preview->ScrollMax.y);
+    EXPECT_TRUE(display.Contains(preview->Rect()));
+    EXPECT_TRUE(display.Contains(gui.box_of(gui.drawn("Quick actions"))));
+
+    // So does the navigation column with the send card at its foot.
+    const ImGuiWindow* sidebar = scroll_to_end("/##sidebar", ImGuiAxis_Y);
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->Scroll.y, sidebar->ScrollMax.y);
+    EXPECT_TRUE(display.Contains(sidebar->Rect()));
+    EXPECT_TRUE(display.Contains(gui.box_of(gui.drawn("Turn on OSC in VRChat"))));
 }
 
 TEST_F(Layout, ASidebarClickWinsOverTheShortcutOfTheSameFrame) {

@@ -72,6 +72,13 @@ void GuiHarness::release() { ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton
 
 void GuiHarness::key(ImGuiKey k, bool down) { ImGui::GetIO().AddKeyEvent(k, down); }
 
+void GuiHarness::wheel(ImVec2 pos, ImVec2 delta) {
+    move_mouse(pos);
+    ImGui::GetIO().AddMouseWheelEvent(delta.x, delta.y);
+}
+
+void GuiHarness::resize(ImVec2 display) { ImGui::GetIO().DisplaySize = display; }
+
 void GuiHarness::type(const std::string& utf8) { ImGui::GetIO().AddInputCharactersUTF8(utf8.c_str()); }
 
 void GuiHarness::click(ImVec2 pos, const std::function<void()>& body) {
@@ -98,6 +105,14 @@ const DrawnText& GuiHarness::drawn(const std::string& text, float size) const {
                   << " in the last frame, which drew:" << (seen.empty() ? " nothing" : seen);
     static const DrawnText nowhere{"", ImVec2(-1e6f, -1e6f), 0, 0, nullptr};
     return nowhere;
+}
+
+ImRect GuiHarness::box_of(const DrawnText& text) {
+    ImFont* font = text.font ? text.font : ImGui::GetFont();
+    const float size = text.size > 0 ? text.size : ImGui::GetFontSize();
+    const ImVec2 extent =
+        font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.text.data(), text.text.data() + text.text.size());
+    return ImRect(text.pos, text.pos + extent);
 }
 
 ImRect GuiHarness::bounds_of_colour(ImU32 colour) const {

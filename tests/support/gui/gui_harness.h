@@ -32,6 +32,10 @@ public:
     void press(ImVec2 pos);    // moves there and presses the primary button
     void release();
     void key(ImGuiKey key, bool down);
+    // Moves to pos and turns the wheel: positive y scrolls up, negative x to the right.
+    void wheel(ImVec2 pos, ImVec2 delta);
+    // The size of the display from the next frame on.
+    void resize(ImVec2 display);
     void type(const std::string& utf8);
     // Hovers pos for a frame, presses there in the next and releases in the one after, each running
     // body. (ImGui takes a press only on an item that was hovered in the frame before.)
@@ -44,6 +48,8 @@ public:
     // The same for a text the test needs: when there is none, the test fails with a list of what was
     // drawn, and goes on with a stand-in far off the screen instead of crashing.
     const DrawnText& drawn(const std::string& text, float size = 0) const;
+    // The rectangle a drawn text covers.
+    static ImRect box_of(const DrawnText& text);
     // The draw data of the last frame, and the bounding box of its vertices in this colour.
     ImDrawData* draw_data() const { return ImGui::GetDrawData(); }
     ImRect bounds_of_colour(ImU32 colour) const;
