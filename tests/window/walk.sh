@@ -105,9 +105,15 @@ step() {
   import -window root -crop 1340x880+0+0 +repage "$shots/$(printf '%02d' "$step_count")-$1.png"
 }
 
-# go_page N TEXT: Ctrl+N, as one quick chord, then waits until TEXT is on screen.
+# ctrl_key KEY: KEY with Ctrl held around it, let go only after KEY was let go, as a hand does. With
+# `xdotool key ctrl+KEY` (all four events at once) about one chord in four did not reach the window.
+ctrl_key() {
+  xdotool keydown --window "$window" ctrl key --window "$window" "$1" keyup --window "$window" ctrl
+}
+
+# go_page N TEXT: Ctrl+N, then waits until TEXT is on screen.
 go_page() {
-  xdotool key --window "$window" "ctrl+$1"
+  ctrl_key "$1"
   wait_text "$2"
   sleep 0.4  # the page's entrance
 }
@@ -130,6 +136,29 @@ expect_setting() {
 expect_opened() {
   for _ in $(seq 30); do grep -qE "$1" "$work/opened" 2>/dev/null && return 0; sleep 0.1; done
   fail "no web page matching $1 was opened (opened: $(cat "$work/opened" 2>/dev/null))"
+}
+
+# glyph HEX: the UTF-8 bytes of an icon's code point (U+0800..U+FFFF), whatever the locale, to find
+# icons in the text map.
+glyph() {
+  local c=$((16#$1))
+  # shellcheck disable=SC2059
+  printf "\\x$(printf %x $((0xE0 | c >> 12)))\\x$(printf %x $((0x80 | (c >> 6 & 0x3F))))\\x$(printf %x $((0x80 | (c & 0x3F))))"
+}
+
+# scroll_into_view WORDS [N]: turns the mouse wheel over the page (at its left margin, where no control
+# takes the wheel) until the text lies inside the window, so that a click on it lands on its control.
+scroll_into_view() {
+  local box top height button
+  for _ in $(seq 40); do
+    wait_text "$1" 5 "${2:-1}"
+    box=$(text_box "$1" "${2:-1}")
+    read -r _ top _ height <<<"$box"
+    if [ $((top + height)) -gt 840 ]; then button=5; elif [ "$top" -lt 90 ]; then button=4; else return 0; fi
+    xdotool mousemove --window "$window" 272 470 click "$button"
+    for _ in $(seq 20); do [ "$(text_box "$1" "${2:-1}")" != "$box" ] && break; sleep 0.05; done
+  done
+  fail "\"$1\" never scrolled into the window"
 }
 
 # Sending on from the start: every section may check what reaches VRChat.
