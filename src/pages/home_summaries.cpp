@@ -77,6 +77,9 @@ namespace {
 
 void stat_tile(const PageView& view, const StatTile& tile, int column, float width) {
     const Theme& theme = view.ctx.theme;
+    // Named apart from the chatbox rows, which push their module's number: a tile and a row must
+    // never share a hover memory.
+    ImGui::PushID("stat_tile");
     ImGui::PushID(column);
     const Response r = allocate_exact(ImVec2(width, 116), Sense::Hover, ImGui::GetID("tile"));
     const float h = animate_bool(ImGui::GetID("hover"), r.hovered, 0.2f);
@@ -112,6 +115,7 @@ void stat_tile(const PageView& view, const StatTile& tile, int column, float wid
         paint_galley(dl, ImVec2(rect.Min.x + 15, rect.Max.y - 16 - sub.extent.y), sub);
     }
     ImGui::PopID();
+    ImGui::PopID();
 }
 
 void chatbox_summary_header(const Theme& theme, PageActions& actions) {
@@ -128,6 +132,7 @@ void chatbox_summary_header(const Theme& theme, PageActions& actions) {
 }
 
 void chatbox_summary_row(const Theme& theme, const SummaryRow& row) {
+    ImGui::PushID("summary_row");
     ImGui::PushID(static_cast<int>(row.module));
     const Response r = allocate_exact(ImVec2(ImGui::GetContentRegionAvail().x, 36), Sense::Hover, 0);
     const float h = animate_bool(ImGui::GetID("hover"), r.hovered, 0.15f);
@@ -144,6 +149,7 @@ void chatbox_summary_row(const Theme& theme, const SummaryRow& row) {
                             : line_galley(row.text, Family::Proportional, 13.5f, theme.text_main,
                                           r.rect.GetWidth() - 190);
     paint_galley(dl, ImVec2(r.rect.Min.x + 180, cy - text.extent.y / 2), text);
+    ImGui::PopID();
     ImGui::PopID();
 }
 

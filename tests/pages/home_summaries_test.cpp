@@ -149,6 +149,22 @@ TEST_F(HomeSummaries, TilesRowsAndTheEditButton) {
     EXPECT_EQ(p.actions.go_to, Page::Modules);
 }
 
+// Each tile and each row answers only to the pointer over itself: hovering the second tile must not
+// light the second module's row (their hover memories once shared a key).
+TEST_F(HomeSummaries, HoverLightsOnlyWhatIsUnderThePointer) {
+    config.show_header = true;
+    config.title = "Hi";
+    config.order = {Module::Header, Module::Status, Module::Time};
+    const ImU32 row_highlight = to_imgui(white_alpha(9));
+    p.run(0.6);
+    p.gui.move_mouse(p.text("Session")->pos + ImVec2(4, 30));
+    p.run(0.5);
+    EXPECT_EQ(p.gui.count_vertices(row_highlight), 0);
+    p.gui.move_mouse(p.text("Status messages", 13.5f)->pos + ImVec2(4, 4));
+    p.run(0.5);
+    EXPECT_GT(p.gui.count_vertices(row_highlight), 0);
+}
+
 TEST_F(HomeSummaries, NoModulesAreOn) {
     config.show_status = config.show_music = config.show_progress = config.show_lyrics = config.show_time = false;
     p.run(0.6);
