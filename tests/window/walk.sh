@@ -105,9 +105,14 @@ step() {
   import -window root -crop 1340x880+0+0 +repage "$shots/$(printf '%02d' "$step_count")-$1.png"
 }
 
-# go_page N TEXT: Ctrl+N, as one quick chord, then waits until TEXT is on screen.
+# go_page N TEXT: Ctrl+N, then waits until TEXT is on screen. Ctrl is held for a moment around the
+# digit: a chord whose four key events arrive together is ignored about one time in four.
 go_page() {
-  xdotool key --window "$window" "ctrl+$1"
+  xdotool keydown --window "$window" ctrl
+  sleep 0.1
+  xdotool key --window "$window" "$1"
+  sleep 0.1
+  xdotool keyup --window "$window" ctrl
   wait_text "$2"
   sleep 0.4  # the page's entrance
 }
