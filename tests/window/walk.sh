@@ -105,15 +105,16 @@ step() {
   import -window root -crop 1340x880+0+0 +repage "$shots/$(printf '%02d' "$step_count")-$1.png"
 }
 
-# ctrl_key KEY: KEY with Ctrl held around it, let go only after KEY was let go, as a hand does. With
-# `xdotool key ctrl+KEY` (all four events at once) about one chord in four did not reach the window.
+# ctrl_key KEY: KEY with Ctrl held around it (select all in an edit, and the like).
 ctrl_key() {
   xdotool keydown --window "$window" ctrl key --window "$window" "$1" keyup --window "$window" ctrl
 }
 
-# go_page N TEXT: Ctrl+N, then waits until TEXT is on screen.
+# go_page N TEXT: Ctrl+N as one quick chord (all four key events at once, from the server's own
+# keyboard into the focused window), then waits until TEXT is on screen.
 go_page() {
-  ctrl_key "$1"
+  xdotool windowfocus --sync "$window"
+  xdotool key "ctrl+$1"
   wait_text "$2"
   sleep 0.4  # the page's entrance
 }
@@ -169,8 +170,10 @@ wait_text "Stop sending"
 for section in "${sections[@]}"; do
   [ -f "$here/walk/$section.sh" ] || fail "no walk section \"$section\""
   echo "walk: $section"
+  section_start=$SECONDS
   # shellcheck disable=SC1090
   source "$here/walk/$section.sh"
+  echo "walk: $section took $((SECONDS - section_start)) s"
 done
 
 # --- the clean exit --------------------------------------------------------------------------------
