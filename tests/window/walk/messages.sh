@@ -10,42 +10,42 @@ expect_player Playing status
 # of its label. A message's edit starts 23 px right of its number and its row's middle is 6 px below
 # the number's top; its length stands to the left of its trash button.
 trash=$(printf '\uE4A6')
-# number_box N: the box of row N's number (the numbers stand at the card's left, the lengths far right).
-number_box() {
+# messages_number_box N: the box of row N's number (the numbers stand at the card's left, the lengths far right).
+messages_number_box() {
   awk -F'\t' -v n="$1" '{ split($1, b, " ") } $2 == n && b[1] > 260 && b[1] < 330 { print $1; exit }' \
     "$work/textmap.txt"
 }
-wait_row() {
-  for _ in $(seq 50); do [ -n "$(number_box "$1")" ] && return 0; sleep 0.1; done
+messages_wait_row() {
+  for _ in $(seq 50); do [ -n "$(messages_number_box "$1")" ] && return 0; sleep 0.1; done
   fail "no message row $1"
 }
-wait_no_row() {
-  for _ in $(seq 50); do [ -z "$(number_box "$1")" ] && return 0; sleep 0.1; done
+messages_wait_no_row() {
+  for _ in $(seq 50); do [ -z "$(messages_number_box "$1")" ] && return 0; sleep 0.1; done
   fail "message row $1 is still there"
 }
-# edit_row N TEXT: row N's message replaced by TEXT.
-edit_row() {
+# messages_edit_row N TEXT: row N's message replaced by TEXT.
+messages_edit_row() {
   local left top
-  wait_row "$1"
-  read -r left top _ <<<"$(number_box "$1")"
+  messages_wait_row "$1"
+  read -r left top _ <<<"$(messages_number_box "$1")"
   click $((left + 100)) $((top + 6))
   type_into "$2"
 }
-# length_of N: row N's length as "left top width height<TAB>units": the text on its row just left of
+# messages_length_of N: row N's length as "left top width height<TAB>units": the text on its row just left of
 # its trash button.
-length_of() {
+messages_length_of() {
   local top
-  top=$(number_box "$1" | cut -d' ' -f2)
+  top=$(messages_number_box "$1" | cut -d' ' -f2)
   [ -n "$top" ] || return 0
   awk -F'\t' -v top="$top" -v trash="$trash" '{ split($1, b, " ") }
     b[2] - top < 3 && top - b[2] < 3 && b[1] > 700 && $2 != trash { print; exit }' "$work/textmap.txt"
 }
-# expect_length N UNITS COLOUR: row N's length reads UNITS, drawn amber (246, 180, 70) or in the faint
+# messages_expect_length N UNITS COLOUR: row N's length reads UNITS, drawn amber (246, 180, 70) or in the faint
 # grey (98, 98, 114).
-expect_length() {
+messages_expect_length() {
   local shown="" r g b
   for _ in $(seq 50); do
-    shown=$(length_of "$1")
+    shown=$(messages_length_of "$1")
     [ "${shown#*$'\t'}" = "$2" ] && break
     sleep 0.1
   done
@@ -63,7 +63,7 @@ defaults='["Hey there!","Just vibing","Come say hi"]'
 # The page may come with the messages of an earlier section: start from the defaults (a fresh
 # program has them without a word in the settings file).
 click_text "$(printf '\uE038')  Reset"  # pills are their icon and label in one text
-wait_row 3
+messages_wait_row 3
 
 # --- 29: "Rotate messages" ---------------------------------------------------------------------------
 # With the status line gone the song line comes first; back on, a message stands before it.
@@ -82,8 +82,8 @@ read -r left top width _ <<<"$(text_box "Switch every")"
 field_x=$((left + width + 36))
 field_y=$((top + 12))
 interval=$(setting .interval_secs)
-# drag_field DX: the field pressed, moved DX pixels in steps of 20, and released.
-drag_field() {
+# messages_drag_field DX: the field pressed, moved DX pixels in steps of 20, and released.
+messages_drag_field() {
   local x
   xdotool mousemove "$field_x" "$field_y"
   sleep 0.3
@@ -98,39 +98,39 @@ drag_field() {
 # Far past either end (0.25 a pixel) the value stops at the range's end, 60 or 1.
 for case in "600 60" "-360 1"; do
   read -r dx value <<<"$case"
-  drag_field "$dx"
+  messages_drag_field "$dx"
   expect_setting .rotate_every "$value"
   wait_text "updates (about $(awk -v n="$value" -v i="$interval" 'BEGIN { printf "%.0f", n * (i < 1.5 ? 1.5 : i) }')s)"
   step "switch-every-$value"
 done
 
 # --- 31, rotation: two messages, edited, reach VRChat in turn ---------------------------------------
-edit_row 1 "Alpha one"
+messages_edit_row 1 "Alpha one"
 messages_are '["Alpha one","Just vibing","Come say hi"]'
-expect_length 1 9 faint
-edit_row 2 "Beta two"
+messages_expect_length 1 9 faint
+messages_edit_row 2 "Beta two"
 messages_are '["Alpha one","Beta two","Come say hi"]'
 click_text "$trash" 3
 messages_are '["Alpha one","Beta two"]'
-wait_no_row 3
+messages_wait_no_row 3
 step two-messages
 # With a switch every update the status line alternates between the two from one text to the next.
 mark_dump
-status_lines() { chatbox_texts | sed 's/¶.*//' | uniq | tr '\n' '|'; }
+messages_status_lines() { chatbox_texts | sed 's/¶.*//' | uniq | tr '\n' '|'; }
 for _ in $(seq 100); do
-  status_lines | grep -qE '(^|\|)(Alpha one\|Beta two\|Alpha one|Beta two\|Alpha one\|Beta two)\|' && break
+  messages_status_lines | grep -qE '(^|\|)(Alpha one\|Beta two\|Alpha one|Beta two\|Alpha one\|Beta two)\|' && break
   sleep 0.1
 done
-status_lines | grep -qE '(^|\|)(Alpha one\|Beta two\|Alpha one|Beta two\|Alpha one\|Beta two)\|' ||
-  fail "the two messages did not take turns: $(status_lines)"
+messages_status_lines | grep -qE '(^|\|)(Alpha one\|Beta two\|Alpha one|Beta two\|Alpha one\|Beta two)\|' ||
+  fail "the two messages did not take turns: $(messages_status_lines)"
 # The length turns amber above 60 UTF-16 units.
 sixty=$(printf 'x%.0s' $(seq 60))
-edit_row 2 "$sixty"
+messages_edit_row 2 "$sixty"
 messages_are "[\"Alpha one\",\"$sixty\"]"
-expect_length 2 60 faint
+messages_expect_length 2 60 faint
 xdotool type --delay 30 'y'
 messages_are "[\"Alpha one\",\"${sixty}y\"]"
-expect_length 2 61 amber
+messages_expect_length 2 61 amber
 step long-message
 
 # --- 32, 33: trash down to no message, then "Add message" -------------------------------------------
@@ -139,22 +139,22 @@ messages_are '["Alpha one"]'
 click_text "$trash" 1
 messages_are '[]'
 wait_text "No messages yet."
-wait_no_row 1
+messages_wait_no_row 1
 step no-messages
 mark_dump
 click_text "$(printf '\uE3D4')  Add message"
 messages_are '[""]'
-wait_row 1
+messages_wait_row 1
 wait_no_text "No messages yet."
 step message-added
-edit_row 1 "Gamma"
+messages_edit_row 1 "Gamma"
 messages_are '["Gamma"]'
 expect_chatbox '^Gamma¶'
 
 # --- 34: "Reset" -------------------------------------------------------------------------------------
 click_text "$(printf '\uE038')  Reset"
 messages_are "$defaults"
-wait_row 3
+messages_wait_row 3
 step reset
 
 # --- 35: the text style chips: saved, the sample, the lengths and the chatbox follow -----------------
@@ -164,7 +164,7 @@ while IFS='|' read -r chip stored sample length; do
   click_text "$chip"
   expect_setting .text_fx "\"$stored\""
   wait_text "$sample"
-  expect_length 1 "$length" faint
+  messages_expect_length 1 "$length" faint
   expect_chatbox "^$sample¶" 10
   step "style-$stored"
 done <<'EOF'
@@ -173,7 +173,7 @@ done <<'EOF'
 𝐁𝐨𝐥𝐝|Bold|𝐇𝐞𝐲 𝐭𝐡𝐞𝐫𝐞!|18
 EOF
 # A blank first message: the sample is the next one.
-edit_row 1 "   "
+messages_edit_row 1 "   "
 messages_are '["   ","Just vibing","Come say hi"]'
 wait_text "𝐉𝐮𝐬𝐭 𝐯𝐢𝐛𝐢𝐧𝐠"
 step sample-skips-blank

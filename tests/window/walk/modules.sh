@@ -9,22 +9,22 @@ expect_player Playing status
 # edge, its middle 563 px right of the name's left edge, the chevron's 44 px left of that, both 18 px
 # below the name's top. An option's switch (a toggle row inside the open card, 50 px further left
 # than the name) has its middle 613 px right of its label and 12 px below the label's top.
-card_switch() { click_from "$1" 563 18; }
-card_chevron() { click_from "$1" 519 18; }
-option_switch() { click_from "$1" 613 12; }
-# open_card NAME DESCRIPTION / close_card NAME DESCRIPTION: a click on the card's name, then its
+modules_card_switch() { click_from "$1" 563 18; }
+modules_card_chevron() { click_from "$1" 519 18; }
+modules_option_switch() { click_from "$1" 613 12; }
+# modules_open_card NAME DESCRIPTION / modules_close_card NAME DESCRIPTION: a click on the card's name, then its
 # description (the first text of the options) on screen or gone.
-open_card() {
+modules_open_card() {
   click_text "$1"
   wait_text "$2"
   sleep 0.4  # the reveal, so that the options stand where they will stay
 }
-close_card() {
+modules_close_card() {
   click_text "$1"
   wait_no_text "$2"
 }
-# top_of WORDS: the top of the text on screen.
-top_of() {
+# modules_top_of WORDS: the top of the text on screen.
+modules_top_of() {
   local box
   wait_text "$1"
   box=$(text_box "$1")
@@ -37,10 +37,10 @@ clock12='\d{1,2}:\d\d [AP]M'
 
 # --- 15: a card opens and closes by its name and by its chevron -------------------------------------
 while IFS='|' read -r how name description; do
-  if [ "$how" = name ]; then click_text "$name"; else card_chevron "$name"; fi
+  if [ "$how" = name ]; then click_text "$name"; else modules_card_chevron "$name"; fi
   wait_text "$description"
   step "card-open-by-$how"
-  if [ "$how" = name ]; then click_text "$name"; else card_chevron "$name"; fi
+  if [ "$how" = name ]; then click_text "$name"; else modules_card_chevron "$name"; fi
   wait_no_text "$description"
 done <<'EOF'
 name|Header|A fixed line at the top
@@ -50,22 +50,22 @@ EOF
 # --- 16: a module's switch: saved, the chatbox changes, the card stays closed -----------------------
 expect_chatbox '♪'  # the lyric line is there to lose
 mark_dump
-card_switch "Live lyrics"
+modules_card_switch "Live lyrics"
 expect_setting .show_lyrics false
 expect_chatbox '^(?!.*♪)'
 sleep 0.5  # a card opened by the click would show its options from the next frame on
 [ -z "$(text_box "The line being sung, synced to the song")" ] || fail "the switch opened the Live lyrics card"
 step module-switched-off
 mark_dump
-card_switch "Live lyrics"
+modules_card_switch "Live lyrics"
 expect_setting .show_lyrics true
 expect_chatbox '♪'
 
 # --- 17: a card dragged by its handle, down and back up ---------------------------------------------
 # The handles are the dots-six-vertical glyphs, one per card in page order.
 handle=$(printf '\uEAE2')
-# drag_card N DY: the Nth card's handle pressed, moved DY pixels in steps, and released.
-drag_card() {
+# modules_drag_card N DY: the Nth card's handle pressed, moved DY pixels in steps, and released.
+modules_drag_card() {
   local x y to
   read -r x y <<<"$(text_centre "$handle" "$1")"
   to=$((y + $2))
@@ -83,25 +83,25 @@ drag_card() {
 }
 # Now playing (third) past the middle of Song progress (fourth): the two change places.
 mark_dump
-drag_card 3 72
+modules_drag_card 3 72
 expect_setting .order '["Header","Status","Progress","Song","Lyrics","Time","System","Platform","Countdown"]'
-[ "$(top_of "Song progress")" -lt "$(top_of "Now playing")" ] || fail "the dragged card is not below Song progress"
+[ "$(modules_top_of "Song progress")" -lt "$(modules_top_of "Now playing")" ] || fail "the dragged card is not below Song progress"
 expect_chatbox "¶$bar¶▶ "
 step card-dragged-down
 mark_dump
-drag_card 4 -72
+modules_drag_card 4 -72
 expect_setting .order '["Header","Status","Song","Progress","Lyrics","Time","System","Platform","Countdown"]'
-[ "$(top_of "Now playing")" -lt "$(top_of "Song progress")" ] || fail "the dragged card is not back above Song progress"
+[ "$(modules_top_of "Now playing")" -lt "$(modules_top_of "Song progress")" ] || fail "the dragged card is not back above Song progress"
 expect_chatbox "¶▶ [^¶]*¶$bar"
 
 # --- 18, 19: the header's title, then the text styles on it -----------------------------------------
-open_card "Header" "A fixed line at the top"
+modules_open_card "Header" "A fixed line at the top"
 click_from "A fixed line at the top" 150 36  # the title edit, under the description
 type_into "Walk Tester"
 expect_setting .title '"Walk Tester"'
 wait_text "Walk Tester"  # the card's own preview line
 mark_dump
-card_switch "Header"
+modules_card_switch "Header"
 expect_setting .show_header true
 expect_chatbox '^Walk Tester¶'
 step header-title
@@ -118,15 +118,15 @@ done <<'EOF'
 𝐁𝐨𝐥𝐝|Bold|𝐖𝐚𝐥𝐤 𝐓𝐞𝐬𝐭𝐞𝐫
 Normal|Normal|Walk Tester
 EOF
-card_switch "Header"
+modules_card_switch "Header"
 expect_setting .show_header false
 click_from "A fixed line at the top" 150 36
 type_into ""
 expect_setting .title '""'
-close_card "Header" "A fixed line at the top"
+modules_close_card "Header" "A fixed line at the top"
 
 # --- 20, 21: "Switch every" and "Edit messages" ------------------------------------------------------
-open_card "Status messages" "Rotating lines you write (AFK replaces this)"
+modules_open_card "Status messages" "Rotating lines you write (AFK replaces this)"
 # The drag field stands 8 px right of its label and is 56 px wide.
 read -r left top width _ <<<"$(text_box "Switch every")"
 field_x=$((left + width + 36))
@@ -157,11 +157,11 @@ xdotool keyup ctrl
 type_into 3
 xdotool key Return
 expect_setting .rotate_every 3
-close_card "Status messages" "Rotating lines you write (AFK replaces this)"
+modules_close_card "Status messages" "Rotating lines you write (AFK replaces this)"
 
 # --- 22: "Show while paused" -------------------------------------------------------------------------
-open_card "Now playing" "Song and artist from Spotify, browsers, etc."
-option_switch "Show while paused"
+modules_open_card "Now playing" "Song and artist from Spotify, browsers, etc."
+modules_option_switch "Show while paused"
 expect_setting .show_paused true
 mark_dump
 player pause
@@ -169,17 +169,17 @@ expect_player Paused status
 expect_chatbox '(^|¶)❚❚ [^¶]+ — '
 step shown-while-paused
 mark_dump
-option_switch "Show while paused"
+modules_option_switch "Show while paused"
 expect_setting .show_paused false
 expect_chatbox '^(?!.*(❚❚|▶))'
 mark_dump
 player play
 expect_player Playing status
 expect_chatbox '(^|¶)▶ '
-close_card "Now playing" "Song and artist from Spotify, browsers, etc."
+modules_close_card "Now playing" "Song and artist from Spotify, browsers, etc."
 
 # --- 23, 24: the Live lyrics options, then "Open lyrics view" ----------------------------------------
-open_card "Live lyrics" "The line being sung, synced to the song"
+modules_open_card "Live lyrics" "The line being sung, synced to the song"
 # The stand-in's lyrics, a line every 8 s: pairs of neighbours short enough that the next line always
 # fits the chatbox beside the other modules.
 pairs=("Streetlights hum a quiet tune|君の名前を呼んだ夜" "君の名前を呼んだ夜|오늘도 너를 생각해"
@@ -192,16 +192,16 @@ for pair in "${pairs[@]}"; do
   with_next+="${with_next:+|}${pair%|*}¶${pair#*|}"
   without_next+="${without_next:+|}${pair%|*}(?!¶${pair#*|})"
 done
-# expect_next_line ON: a lyric line with (true) or without (false) the next one after it.
-expect_next_line() {
+# modules_expect_next_line ON: a lyric line with (true) or without (false) the next one after it.
+modules_expect_next_line() {
   if [ "$1" = true ]; then expect_chatbox "♪ ($with_next)" 30; else expect_chatbox "♪ ($without_next)" 30; fi
 }
 was=$(setting .lyrics_next)
 for value in $([ "$was" = true ] && echo "false true" || echo "true false"); do
   mark_dump
-  option_switch "Also show the next line"
+  modules_option_switch "Also show the next line"
   expect_setting .lyrics_next "$value"
-  expect_next_line "$value"
+  modules_expect_next_line "$value"
   step "next-line-$value"
 done
 # The timing slider runs from the end of its label to 8 px before its value (" ms"); a click at three
@@ -225,28 +225,28 @@ click_text "Reset"
 expect_setting .lyrics_offset_ms 0
 go_page 3 "Switch modules on, and drag them into the order you want."
 wait_text "0 ms"
-close_card "Live lyrics" "The line being sung, synced to the song"
+modules_close_card "Live lyrics" "The line being sung, synced to the song"
 
 # --- 25 to 28: the modules at the end of the chatbox -------------------------------------------------
 # With the lyric line off the chatbox always has room for them (a long lyric line would push the last
 # lines out of the 144 characters).
-card_switch "Live lyrics"
+modules_card_switch "Live lyrics"
 expect_setting .show_lyrics false
 
 # 25: Time & date. The Time line is the last one; 24-hour stays inert while the Clock is off.
-open_card "Time & date" "Clock, date and session time"
+modules_open_card "Time & date" "Clock, date and session time"
 today=$(LC_ALL=C date '+%a, %b %-d')
 mark_dump
-option_switch "Clock"
+modules_option_switch "Clock"
 expect_setting .show_clock false
 expect_chatbox "¶$bar\$"
-option_switch "24-hour format"
+modules_option_switch "24-hour format"
 sleep 1
 [ "$(setting .clock_24h)" = false ] || fail "24-hour format changed while the Clock was off"
 step clock-off
 while IFS='|' read -r option key value ending; do
   mark_dump
-  option_switch "$option"
+  modules_option_switch "$option"
   expect_setting ".$key" "$value"
   expect_chatbox "¶${ending//TODAY/$today}\$"
 done <<EOF
@@ -259,27 +259,27 @@ Date|show_date|false|$clock12 · online [^¶]+
 Session time|show_uptime|false|$clock12
 EOF
 step time-options
-close_card "Time & date" "Clock, date and session time"
+modules_close_card "Time & date" "Clock, date and session time"
 # The Time module's own switch, off and on.
 mark_dump
-card_switch "Time & date"
+modules_card_switch "Time & date"
 expect_setting .show_time false
 expect_chatbox "¶$bar\$"
 mark_dump
-card_switch "Time & date"
+modules_card_switch "Time & date"
 expect_setting .show_time true
 expect_chatbox "¶$clock12\$"
 
 # 26: System stats, on for this row only.
 system_line='CPU \d+% · RAM \d+\.\d/\d+ GB'
 mark_dump
-card_switch "System stats"
+modules_card_switch "System stats"
 expect_setting .show_system true
 expect_chatbox "¶$clock12¶$system_line\$"
-open_card "System stats" "CPU and RAM usage"
+modules_open_card "System stats" "CPU and RAM usage"
 while IFS='|' read -r option key value ending; do
   mark_dump
-  option_switch "$option"
+  modules_option_switch "$option"
   expect_setting ".$key" "$value"
   expect_chatbox "¶$clock12$ending\$"
 done <<'EOF'
@@ -289,58 +289,58 @@ CPU usage|show_cpu|true|¶CPU \d+%
 RAM usage|show_ram|true|¶CPU \d+% · RAM \d+\.\d/\d+ GB
 EOF
 step system-options
-close_card "System stats" "CPU and RAM usage"
-card_switch "System stats"
+modules_close_card "System stats" "CPU and RAM usage"
+modules_card_switch "System stats"
 expect_setting .show_system false
 
 # 27: VR / Desktop follows the process table: a process named VRChat.exe (with --no-vr: on the
 # desktop; without it, beside a VR runtime: in VR). Each is a bash that waits on a FIFO, so it is one
 # process with the name and arguments given and ends when killed.
 mkfifo "$work/standin.fifo"
-# fake_process NAME [ARG...]: starts it, its pid in fake_pid.
-fake_process() {
+# modules_fake_process NAME [ARG...]: starts it, its pid in fake_pid.
+modules_fake_process() {
   local name=$1
   shift
   (exec -a "$name" bash -c 'read -r -t 600 _ <>"$0"' "$work/standin.fifo" "$@") &
   fake_pid=$!
   pids+=("$fake_pid")
 }
-end_process() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
-card_switch "VR / Desktop"
+modules_end_process() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+modules_card_switch "VR / Desktop"
 expect_setting .show_platform true
-open_card "VR / Desktop" "Whether you're playing in VR or on desktop"
+modules_open_card "VR / Desktop" "Whether you're playing in VR or on desktop"
 wait_text "VRChat isn't running right now"
 step platform-not-running
 mark_dump
-fake_process VRChat.exe --no-vr
+modules_fake_process VRChat.exe --no-vr
 vrchat_pid=$fake_pid
 wait_text "Detected: playing on desktop" 15
 expect_chatbox "¶$clock12¶Playing on desktop\$"
 step platform-desktop
-end_process "$vrchat_pid"
-fake_process vrserver.exe
+modules_end_process "$vrchat_pid"
+modules_fake_process vrserver.exe
 vr_runtime_pid=$fake_pid
-fake_process VRChat.exe
+modules_fake_process VRChat.exe
 vrchat_pid=$fake_pid
 mark_dump
 wait_text "Detected: playing in VR" 15
 expect_chatbox "¶$clock12¶Playing in VR\$"
 step platform-vr
-end_process "$vrchat_pid"
-end_process "$vr_runtime_pid"
+modules_end_process "$vrchat_pid"
+modules_end_process "$vr_runtime_pid"
 mark_dump
 wait_text "VRChat isn't running right now" 15
 expect_chatbox "¶$clock12\$"
-close_card "VR / Desktop" "Whether you're playing in VR or on desktop"
-card_switch "VR / Desktop"
+modules_close_card "VR / Desktop" "Whether you're playing in VR or on desktop"
+modules_card_switch "VR / Desktop"
 expect_setting .show_platform false
 
 # 28: Countdown: the label and the date, and the amber hint under an unreadable date.
 mark_dump
-card_switch "Countdown"
+modules_card_switch "Countdown"
 expect_setting .show_countdown true
 expect_chatbox "¶$clock12¶New Year (in \d+d \d+h|in \d+h \d+m|is here!)\$"
-open_card "Countdown" "Days until a date you pick"
+modules_open_card "Countdown" "Days until a date you pick"
 # The edits stand 12 px right of the wider of their labels, 220 px wide, their middle 14 px below the
 # label's top.
 read -r label_left label_top label_width _ <<<"$(text_box "Label")"
@@ -373,13 +373,13 @@ EOF
 click "$edit_x" $((label_top + 14))
 type_into "New Year"
 expect_setting .countdown_label '"New Year"'
-close_card "Countdown" "Days until a date you pick"
-card_switch "Countdown"
+modules_close_card "Countdown" "Days until a date you pick"
+modules_card_switch "Countdown"
 expect_setting .show_countdown false
 
 # The lyric line back on, as the later sections expect it.
 mark_dump
-card_switch "Live lyrics"
+modules_card_switch "Live lyrics"
 expect_setting .show_lyrics true
 expect_chatbox '♪' 15
 step modules-done
