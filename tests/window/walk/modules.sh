@@ -64,9 +64,10 @@ expect_chatbox '♪'
 # --- 17: a card dragged by its handle, down and back up ---------------------------------------------
 # The handles are the dots-six-vertical glyphs, one per card in page order.
 handle=$(printf '\uEAE2')
-# modules_drag_card N DY: the Nth card's handle pressed, moved DY pixels in steps, and released.
+# modules_drag_card N DY: the Nth card's handle pressed, moved DY pixels in steps, and released (with a
+# screenshot of the lifted card first).
 modules_drag_card() {
-  local x y to
+  local x y to step_y
   read -r x y <<<"$(text_centre "$handle" "$1")"
   to=$((y + $2))
   xdotool mousemove "$x" "$y"
@@ -77,7 +78,7 @@ modules_drag_card() {
     xdotool mousemove "$x" "$step_y"
     sleep 0.1
   done
-  sleep 0.4
+  step card-lifted
   xdotool mouseup 1
   sleep 0.5
 }
@@ -216,6 +217,7 @@ for _ in $(seq 30); do [ "$(setting .lyrics_offset_ms)" != 0 ] && break; sleep 0
 offset=$(setting .lyrics_offset_ms)
 [ "$offset" -gt 0 ] && [ $((offset % 50)) -eq 0 ] || fail "the timing slider set $offset ms"
 wait_text "$offset ms"
+[ -z "$(text_box "Reset")" ] || fail "the Modules page shows a Reset beside the timing slider"
 step timing-slider
 click_text "$(printf '\uE75C')  Open lyrics view"
 wait_text "Live, time-synced lyrics for the song you're listening to."
