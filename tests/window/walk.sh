@@ -105,10 +105,20 @@ step() {
   import -window root -crop 1340x880+0+0 +repage "$shots/$(printf '%02d' "$step_count")-$1.png"
 }
 
-# ctrl_key KEY: KEY with Ctrl held around it (select all in an edit, and the like).
-ctrl_key() {
-  xdotool keydown --window "$window" ctrl key --window "$window" "$1" keyup --window "$window" ctrl
+# chord MODIFIER KEY: KEY pressed while MODIFIER is held, each a moment apart as a hand does it, with
+# real (XTEST) key events: GLFW drops a key press sent to the window (XSendEvent, time 0) once that key
+# has had a real press.
+chord() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keydown "$2"
+  sleep 0.1
+  xdotool keyup "$2"
+  sleep 0.05
+  xdotool keyup "$1"
 }
+# ctrl_key KEY: KEY with Ctrl held around it (select all in an edit, and the like).
+ctrl_key() { chord ctrl "$1"; }
 
 # go_page N TEXT: Ctrl+N as one quick chord (all four key events at once, from the server's own
 # keyboard into the focused window), then waits until TEXT is on screen.
@@ -117,6 +127,21 @@ go_page() {
   xdotool key "ctrl+$1"
   wait_text "$2"
   sleep 0.4  # the page's entrance
+}
+
+# click_from WORDS DX DY: a click DX, DY away from the top left corner of the text; for a control
+# without a text of its own, at a distance from a text beside it measured once on a screenshot.
+click_from() {
+  local left top
+  wait_text "$1"
+  read -r left top _ <<<"$(text_box "$1")"
+  click $((left + $2)) $((top + $3))
+}
+# type_into [TEXT]: the text of the edit that has the keyboard replaced by TEXT (emptied without one).
+type_into() {
+  chord ctrl a
+  xdotool key BackSpace
+  [ -z "${1:-}" ] || xdotool type --delay 30 "$1"
 }
 
 # setting FILTER: the settings file read through jq (compact output).
@@ -160,6 +185,40 @@ scroll_into_view() {
     for _ in $(seq 20); do [ "$(text_box "$1" "${2:-1}")" != "$box" ] && break; sleep 0.05; done
   done
   fail "\"$1\" never scrolled into the window"
+}
+
+# chatbox_texts: the chatbox texts that VRChat got since the last mark_dump, one a line, with "¶"
+# between the lines of a text (oscdump prints a text's line breaks as they are, so there one text spans
+# several lines, of which only the first starts with a time stamp).
+chatbox_texts() {
+  tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | awk '
+    function flush() { if (inside) { sub(/" #[TF] #[TF]$/, "", text); print text } inside = 0 }
+    /^[0-9a-f]+\.[0-9a-f]+ \// { flush(); if ($2 == "/chatbox/input") { inside = 1; text = $0; sub(/^[^"]*"/, "", text) } next }
+    inside { text = text "¶" $0 }
+    END { flush() }'
+}
+# expect_chatbox PATTERN [SECONDS]: waits until a chatbox text since the last mark_dump matches PATTERN
+# (grep -P on the whole text: ^ and $ are its start and end, "¶" separates its lines). A pattern that
+# rules a line out, such as '^(?!.*♪)', proves a change once every text before it had that line.
+expect_chatbox() {
+  local seconds=${2:-8}
+  for _ in $(seq $((seconds * 10))); do
+    chatbox_texts | LC_ALL=C.UTF-8 grep -aqP -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "no chatbox text matching: $1 (the last: $(chatbox_texts | tail -n 1))"
+}
+
+# box_colour "LEFT TOP WIDTH HEIGHT": the brightest colour in that part of the window now, as "R G B";
+# on a dark card, in the box of a text, that is the colour of its glyphs.
+box_colour() {
+  local left top width height
+  read -r left top width height <<<"$1"
+  import -window root -crop "${width}x${height}+${left}+${top}" +repage png:- | convert png:- -depth 8 txt:- |
+    awk 'match($0, /\([0-9]+,[0-9]+,[0-9]+/) {
+        split(substr($0, RSTART + 1, RLENGTH - 1), c, ",")
+        if (c[1] + c[2] + c[3] > best) { best = c[1] + c[2] + c[3]; colour = c[1] " " c[2] " " c[3] }
+      } END { print colour }'
 }
 
 # Sending on from the start: every section may check what reaches VRChat.
