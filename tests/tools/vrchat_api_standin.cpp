@@ -2,16 +2,20 @@
 // One account: name "walker", password "correct horse", display name "Walker", with an authenticator
 // code "123456" asked for after the password. Signed in, a player "usr_X" wears "avtr_X" and every
 // avatar is public. The index at "/api/avatars" stores what it is sent.
+// The password and the code are answered after 1.5 s, as by a distant server, so that the window's
+// state while it waits can be seen.
 // Prints "http://127.0.0.1:PORT" once it listens (the API's base and the index's site) and serves
 // until it is killed. Every request is logged to stderr as method, path and status, without headers
 // (no password or cookie ever reaches the log); what the index is sent is logged as one line per
 // avatar, "index: ID NAME".
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +29,7 @@ constexpr const char* account_password = "correct horse";
 constexpr const char* account_display_name = "Walker";
 constexpr const char* account_id = "usr_3f1e5a70-9c2b-4d8e-a6f1-0b7c2d9e4a51";
 constexpr const char* account_code = "123456";
+constexpr auto think_time = std::chrono::milliseconds(1500);
 
 // Login cookies handed out, and whether the code was given for each.
 class Sessions {
@@ -99,6 +104,7 @@ int main() {
     // The sign-in (Basic credentials) and the session check (the login cookie).
     server.Get("/api/1/auth/user", [&](const httplib::Request& req, httplib::Response& res) {
         if (req.has_header("Authorization")) {
+            std::this_thread::sleep_for(think_time);
             const auto credentials = basic_credentials(req);
             if (!credentials || credentials->first != account_name || credentials->second != account_password) {
                 return refuse(res, 401, "Invalid Username/Email or Password");
@@ -113,6 +119,7 @@ int main() {
 
     server.Post("/api/1/auth/twofactorauth/totp/verify", [&](const httplib::Request& req, httplib::Response& res) {
         if (!sessions.find(req)) return refuse(res, 401, "Missing Credentials");
+        std::this_thread::sleep_for(think_time);
         const auto body = nlohmann::json::parse(req.body, nullptr, false);
         const bool right = body.is_object() && body.value("code", "") == account_code;
         if (right) sessions.verify(req);
