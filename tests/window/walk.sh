@@ -105,9 +105,12 @@ step() {
   import -window root -crop 1340x880+0+0 +repage "$shots/$(printf '%02d' "$step_count")-$1.png"
 }
 
-# go_page N TEXT: Ctrl+N, as one quick chord, then waits until TEXT is on screen.
+# go_page N TEXT: Ctrl+N, as one quick chord, then waits until TEXT is on screen. Each key goes in an
+# xdotool call of its own: the chord of one `xdotool key ctrl+N` turned no page about one time in four.
 go_page() {
-  xdotool key --window "$window" "ctrl+$1"
+  xdotool keydown ctrl
+  xdotool key "$1"
+  xdotool keyup ctrl
   wait_text "$2"
   sleep 0.4  # the page's entrance
 }
