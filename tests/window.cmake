@@ -1,10 +1,14 @@
 # The real program under Xvfb, driven with xdotool, with oscdump as VRChat. One at a time: they all
 # own the program's fixed listener port.
 if(TARGET orvane-chatbox)
-  # The stand-in of the lyrics service, for the Lyrics page's test.
+  # The stand-in of the lyrics service, for the Lyrics page's test and the walk.
   set(window_env "ASAN_OPTIONS=detect_leaks=0")
   if(TARGET lyrics_standin)
     list(APPEND window_env "LYRICS_STANDIN=$<TARGET_FILE:lyrics_standin>")
+  endif()
+  # The stand-in of the VRChat web API and the avatar index, for the walk's Settings section.
+  if(TARGET vrchat_api_standin)
+    list(APPEND window_env "VRCHAT_API_STANDIN=$<TARGET_FILE:vrchat_api_standin>")
   endif()
   # Closes the window as a window manager's close button does (the walk's clean exit).
   find_package(X11 REQUIRED)

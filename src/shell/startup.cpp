@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <GLFW/glfw3.h>
@@ -40,6 +41,46 @@ LyricsFetch lyrics_fetch_from_environment() {
     };
 }
 
+bool is_loopback_base_url(std::string_view url) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!url.starts_with(scheme)) continue;
+        url.remove_prefix(scheme.size());
+        const std::size_t path = url.find('/');
+        std::string_view authority = url.substr(0, path);
+        const std::string_view rest = path == std::string_view::npos ? std::string_view() : url.substr(path);
+        bool host_found = false;
+        for (std::string_view host : {"127.0.0.1", "[::1]", "localhost"}) {
+            if (authority.starts_with(host)) {
+                authority.remove_prefix(host.size());
+                host_found = true;
+                break;
+            }
+        }
+        if (!host_found) return false;
+        if (!authority.empty()) {
+            const std::string_view port = authority.substr(1);
+            if (authority[0] != ':' || port.empty() || port.size() > 5) return false;
+            unsigned value = 0;
+            for (const char c : port) {
+                if (c < '0' || c > '9') return false;
+                value = value * 10 + static_cast<unsigned>(c - '0');
+            }
+            if (value < 1 || value > 65535) return false;
+        }
+        return std::all_of(rest.begin(), rest.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                   c == '-' || c == '.' || c == '_' || c == '~';
+        });
+    }
+    return false;
+}
+
+ApiTransport vrc_api_transport_from_environment() {
+    const char* base = std::getenv("ORVANE_VRCHAT_API_BASE_URL");
+    if (base && is_loopback_base_url(base)) return make_vrc_http_transport(base);
+    return make_vrc_http_transport();
+}
+
 Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
                               const Clock& clock, const WorkerLinks& links) {
     Workers w;
@@ -69,7 +110,7 @@ Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const
     const bool sealed = is_sealed_cookie(saved_cookie);
     w.session = VrcSession::create(
         sealed ? std::nullopt : std::optional<std::string>(saved_cookie),
-        std::make_shared<VrcApi>(links.vrc_api ? links.vrc_api : make_vrc_http_transport(), clock));
+        std::make_shared<VrcApi>(links.vrc_api ? links.vrc_api : vrc_api_transport_from_environment(), clock));
     if (sealed) w.session->await_saved_login();
     auto share = spawn_avatar_share(shared, w.catalog, w.session,
                                     links.avatar_index ? links.avatar_index : make_index_http_poster(), clock);

@@ -55,6 +55,16 @@ struct Workers {
 // stand-in service at the address in ORVANE_LYRICS_BASE_URL (for example "http://127.0.0.1:8080").
 LyricsFetch lyrics_fetch_from_environment();
 
+// The VRChat API client that start-up gives the session: the real API, or for tests only the
+// stand-in at the address in ORVANE_VRCHAT_API_BASE_URL. That client carries the password and the
+// login cookie, so an address that is not a loopback base address (below) is ignored.
+ApiTransport vrc_api_transport_from_environment();
+
+// "http://" or "https://", then exactly 127.0.0.1, [::1] or localhost, an optional ":PORT" (1..65535)
+// and an optional path of unreserved characters and "/": nothing that could name another host (user
+// info, a query, a fragment, escapes).
+bool is_loopback_base_url(std::string_view url);
+
 // What the workers reach outside the program. A member left empty means the desktop's own: MPRIS on
 // the session bus, the lyrics site, VRChat's log folder and web API, the avatar index, this machine's
 // /proc. Tests give their own, so that a test never meets the user's players, logs or accounts.

@@ -269,12 +269,17 @@ TEST_F(SettingsCards, SwatchesPickTheAccentUnlessAlbumArtDecides) {
     for (ImGuiWindow* w : GImGui->Windows) tooltip |= w->Active && (w->Flags & ImGuiWindowFlags_Tooltip);
     EXPECT_TRUE(tooltip);
 
+    // While the album art decides, the discs are dimmed (none is painted in its full colour) and inert.
+    const ImU32 green = to_imgui(accent_color(Accent::Green));
+    EXPECT_GT(gui.count_vertices(green), 0);
     shared.config.accent_from_art = true;
     frame();
+    EXPECT_EQ(gui.count_vertices(green), 0);
     click(swatch(1));
     EXPECT_EQ(shared.config.accent, Accent::Pink);
     shared.config.accent_from_art = false;
     frame();
+    EXPECT_GT(gui.count_vertices(green), 0);
     click(swatch(1));
     EXPECT_EQ(shared.config.accent, Accent::Cyan);
 }

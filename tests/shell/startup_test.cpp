@@ -1,4 +1,5 @@
 #include "shell/app.h"
+#include "shell/startup.h"
 
 #include <cstdlib>
 
@@ -55,6 +56,44 @@ TEST(StartUp, SpawnFailureNamesTheWorkerOnce) {
         {"spawn sender", "spawn media watcher: spawn sender"},  // another worker's words are a reason
     };
     for (const auto& c : cases) EXPECT_EQ(spawn_failure("media watcher", c.error), c.message) << c.error;
+}
+
+// The VRChat API stand-in address carries the password and the cookie: only loopback is taken.
+TEST(StartUp, VrchatApiOverrideOnlyForLoopback) {
+    const struct {
+        const char* url;
+        bool taken;
+    } cases[] = {
+        {"http://127.0.0.1:8080", true},
+        {"https://127.0.0.1:8443", true},
+        {"http://127.0.0.1", true},
+        {"http://[::1]:8080", true},
+        {"http://localhost:65535", true},
+        {"http://localhost:1/stand-in/", true},
+        {"", false},
+        {"127.0.0.1:8080", false},                      // no scheme
+        {"ftp://127.0.0.1:8080", false},
+        {"HTTP://127.0.0.1:8080", false},
+        {"https://api.vrchat.cloud", false},
+        {"http://127.0.0.2:8080", false},               // loopback net, but not the address
+        {"http://127.0.0.1.example.com", false},
+        {"http://localhost.example.com:8080", false},
+        {"http://127.0.0.1@example.com", false},        // user info: the host is example.com
+        {"http://user:pw@127.0.0.1:8080", false},
+        {"http://127.0.0.1:8080@example.com", false},
+        {"http://[::1]x:8080", false},
+        {"http://127.0.0.1:", false},
+        {"http://127.0.0.1:0", false},
+        {"http://127.0.0.1:65536", false},
+        {"http://127.0.0.1:123456", false},
+        {"http://127.0.0.1:80a", false},
+        {"http://127.0.0.1:8080?to=example.com", false},
+        {"http://127.0.0.1:8080#x", false},
+        {"http://127.0.0.1:8080/a%2Fb", false},
+        {"http://127.0.0.1:8080/a\\@example.com", false},
+        {"http://127.0.0.1 :8080", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_loopback_base_url(c.url), c.taken) << c.url;
 }
 
 class AppStart : public ::testing::Test {
