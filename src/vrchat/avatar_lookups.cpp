@@ -6,6 +6,12 @@ namespace orvane {
 
 namespace {
 bool fresh(const CachedAvatar& entry, Instant now) { return now - entry.fetched_at < avatar_cache_fresh; }
+
+// The cookie of a sign-in still under way (waiting for its code) is not a login yet: VRChat answers it
+// with 401, which would end the sign-in the user is finishing.
+bool may_look_up(const VrcSessionData& d) {
+    return d.cookie && d.status.kind != AuthStatus::Kind::NeedsCode && d.status.kind != AuthStatus::Kind::Working;
+}
 }  // namespace
 
 void VrcSession::end_session_after_401() {
@@ -17,7 +23,7 @@ void VrcSession::end_session_after_401() {
 void VrcSession::request_current_avatar(const std::string& user_id) {
     {
         auto d = data_.lock();
-        if (!d->cookie || d->pending.count(user_id)) return;
+        if (!may_look_up(*d) || d->pending.count(user_id)) return;
         const auto it = d->avatar_cache.find(user_id);
         if (it != d->avatar_cache.end() && fresh(it->second, api_->clock().now())) return;
         d->pending.insert(user_id);
@@ -31,7 +37,7 @@ void VrcSession::fetch_current_avatar(const std::string& user_id) {
     std::string cookie;
     {
         auto d = data_.lock();
-        if (!d->cookie) {
+        if (!may_look_up(*d)) {
             d->pending.erase(user_id);
             return;
         }
@@ -74,7 +80,7 @@ AvatarVisibility VrcSession::check_avatar_public(const std::string& avatar_id) {
     std::string cookie;
     {
         auto d = data_.lock();
-        if (!d->cookie) return AvatarVisibility::Unknown;
+        if (!may_look_up(*d)) return AvatarVisibility::Unknown;
         cookie = *d->cookie;
     }
     api_->pace_request();

@@ -119,6 +119,31 @@ TEST(AvatarLookups, Unauthorized401EndsTheSession) {
     EXPECT_EQ(f.fake.requests.size(), 1u);
 }
 
+// While a sign-in waits for its code the cookie is not a login yet: asking with it would get a 401
+// and end the sign-in the user is finishing.
+TEST(AvatarLookups, NothingIsAskedUntilTheLoginIsAccepted) {
+    ManualClock clock;
+    FakeApi fake;
+    auto session = VrcSession::create(std::nullopt, std::make_shared<VrcApi>(fake.transport(), clock),
+                                      fake.inline_spawner());
+    fake.answers = {ApiOutcome::success(json{{"requiresTwoFactorAuth", {"totp"}}}, {"auth=pending"})};
+    session->sign_in("Kiwi", "pw");
+    ASSERT_EQ(session->auth_status().kind, AuthStatus::Kind::NeedsCode);
+    const std::size_t before = fake.requests.size();
+    session->request_current_avatar("usr_a");
+    EXPECT_EQ(session->check_avatar_public("avtr_x"), AvatarVisibility::Unknown);
+    EXPECT_EQ(fake.requests.size(), before);
+    EXPECT_TRUE(session->snapshot().pending.empty());
+    EXPECT_EQ(session->auth_status().kind, AuthStatus::Kind::NeedsCode);
+
+    fake.answers = {ApiOutcome::success(json{{"verified", true}}), ApiOutcome::success(json{{"displayName", "Kiwi"}}),
+                    ApiOutcome::success(json{{"currentAvatar", "avtr_1234"}})};
+    session->submit_code("123456");
+    ASSERT_EQ(session->auth_status(), AuthStatus::signed_in("Kiwi"));
+    session->request_current_avatar("usr_a");
+    EXPECT_EQ(session->cached_avatar("usr_a"), std::optional<std::string>("avtr_1234"));
+}
+
 TEST(AvatarLookups, PublicCheckTable) {
     struct Case {
         ApiOutcome answer;

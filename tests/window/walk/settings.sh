@@ -298,8 +298,7 @@ step sharing-loopback-index
 click_text "$open_search_button"
 expect_opened "^$api\$"
 [ "$(settings_api_count '^POST /api/avatars')" -eq 0 ] || fail "the index got avatars before the sign-in"
-# Off again for the sign-in: the sharing pass would look up the players' avatars with the login of a
-# sign-in still waiting for its code, which VRChat answers with 401, and that ends the session.
+# Off again for the sign-in, so that the index's first avatars come from the signed-in pass below.
 settings_sharing_off() {
   settings_scroll "Share avatars I see"
   settings_toggle "Share avatars I see"
