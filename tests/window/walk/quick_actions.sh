@@ -176,18 +176,19 @@ bar_fill() {
 }
 
 # The chatbox texts VRChat got after the last mark_dump, NUL-separated: oscdump writes a text's line
-# feeds as they are, so one /chatbox/input may span several of its lines. Only complete messages count.
-chatbox_texts() {
+# feeds as they are, so one /chatbox/input may span several of its lines. Only complete messages count. The walk's shared
+# reader joins lines with "¶"; this section's patterns match the real line feeds.
+quick_chatbox_texts() {
   tail -n +"$((dump_mark + 1))" "$work/oscdump.log" |
     perl -0777 -ne 'print "$1\0" while m{^[0-9a-f]+\.[0-9a-f]+ /chatbox/input sT[TF] "(.*?)" #T #[TF]$}mgs'
 }
-# expect_chatbox REGEX [SECONDS]: waits until one of them matches REGEX (grep -P, ^ and $ are the
+# quick_expect_chatbox REGEX [SECONDS]: waits until one of them matches REGEX (grep -P, ^ and $ are the
 # text's ends, \n its line feeds). A switch flipped reaches VRChat with the next periodic send, so the
 # wait is the send interval (an earlier section may have lengthened it) and some slack.
 send_wait=$(($(setting '.interval_secs // 1.5' | cut -d. -f1) + 5))
-expect_chatbox() {
-  for _ in $(seq $((${2:-$send_wait} * 10))); do chatbox_texts | grep -zqP "$1" && return 0; sleep 0.1; done
-  fail "no chatbox text matching /$1/ (got: $(chatbox_texts | tr '\0\n' '|/'))"
+quick_expect_chatbox() {
+  for _ in $(seq $((${2:-$send_wait} * 10))); do quick_chatbox_texts | grep -zqP "$1" && return 0; sleep 0.1; done
+  fail "no chatbox text matching /$1/ (got: $(quick_chatbox_texts | tr '\0\n' '|/'))"
 }
 
 # The walk's chatbox has no header line unless an earlier step switched one on; a quick message then
@@ -210,7 +211,7 @@ fi
 expect_quick() {
   local tail="" tail_units=0
   [ "${2:-}" = hidden ] && tail='\x03\x1f' tail_units=2
-  expect_chatbox "$header_re\Q$1\E$tail\$"
+  quick_expect_chatbox "$header_re\Q$1\E$tail\$"
   # shellcheck disable=SC2046
   wait_column "\Q$1\E" $(in_bubble)
   wait_meters $((header_units + ${#1} + tail_units)) $((header_lines + 1))
@@ -234,7 +235,7 @@ afk_started=$(date +%s)
 wait_text "Away for 0m"
 # shellcheck disable=SC2046
 wait_column "AFK · 0m" $(in_bubble)
-expect_chatbox "(?:^|\n)AFK · 0m(?:\n|$)"
+quick_expect_chatbox "(?:^|\n)AFK · 0m(?:\n|$)"
 step afk-on
 
 # --- row 71, first part: the longest hold, so that a posted message keeps the column still -------------
@@ -245,7 +246,7 @@ mark_dump
 try_click "Chatbox bubble hidden" switch_at "Invisible chatbox"
 wait_text "No bubble"
 expect_setting .invisible_bg true
-expect_chatbox '\x03\x1f$'
+quick_expect_chatbox '\x03\x1f$'
 step invisible-on
 
 # --- row 68: typing a quick message sends /chatbox/typing and shows the dots --------------------------
@@ -305,8 +306,8 @@ steady_click close_at
 wait_no_text "Showing: closing soon" 2
 mark_dump
 # Well inside the 120 s hold, the next send is the modules' text again.
-expect_chatbox "(?:^|\n)$afk_line(?:\n|$)" 4
-! chatbox_texts | grep -zqP 'closing soon' || fail "VRChat still got the closed quick message"
+quick_expect_chatbox "(?:^|\n)$afk_line(?:\n|$)" 4
+! quick_chatbox_texts | grep -zqP 'closing soon' || fail "VRChat still got the closed quick message"
 # shellcheck disable=SC2046
 wait_column "$afk_line" $(in_bubble)
 step banner-closed
@@ -337,12 +338,12 @@ step banner-draining
 sleep 1
 drained=$(bar_fill "Showing: hi!")
 [ "$full" -gt 0 ] && [ "$drained" -lt "$full" ] || fail "the banner's bar did not drain ($full, then $drained lit pixels)"
-expect_chatbox "$header_re\Qhi!\E\$"
+quick_expect_chatbox "$header_re\Qhi!\E\$"
 mark_dump
 wait_no_text "Showing: hi!" 8
 held_ms=$((($(date +%s%N) - posted) / 1000000))
 [ "$held_ms" -ge 3900 ] || fail "the banner went after $held_ms ms, before its 4 s"
-expect_chatbox "(?:^|\n)$afk_line(?:\n|$)"
+quick_expect_chatbox "(?:^|\n)$afk_line(?:\n|$)"
 type_hold 10 10
 expect_setting .quick_hold_secs 10
 
@@ -350,14 +351,14 @@ expect_setting .quick_hold_secs 10
 left=$((afk_started + 70 - $(date +%s)))
 wait_column "Away for [1-9][0-9]*m" 0 880 $((left > 5 ? left : 5))
 mark_dump
-expect_chatbox "(?:^|\n)AFK · [1-9][0-9]*m(?:\n|$)"
+quick_expect_chatbox "(?:^|\n)AFK · [1-9][0-9]*m(?:\n|$)"
 step afk-minute
 try_click "Welcome back" switch_at AFK
 wait_text "Swaps your status for an AFK timer"
 # shellcheck disable=SC2046
 wait_no_column "$afk_line" $(in_bubble)
 mark_dump
-expect_chatbox '^(?!(?s:.*)AFK · )'
+quick_expect_chatbox '^(?!(?s:.*)AFK · )'
 step afk-off
 
 # Left as found: AFK and the invisible bubble off, no quick message, sending on.

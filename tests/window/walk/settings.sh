@@ -6,13 +6,6 @@
 api=$ORVANE_VRCHAT_API_BASE_URL
 api_log="$work/vrchat-api.log"
 
-# glyph HEX: a glyph of the icon font (code points U+E000 to U+FFFF) in UTF-8, whatever the locale.
-glyph() {
-  local c=$((16#$1)) bytes
-  printf -v bytes '\\x%x\\x%x\\x%x' $((0xE0 | c >> 12)) $((0x80 | (c >> 6 & 0x3F))) $((0x80 | (c & 0x3F)))
-  # shellcheck disable=SC2059
-  printf "$bytes"
-}
 # The buttons' texts begin with their icon and two spaces.
 test_button="$(glyph e398)  Send test message"
 sign_in_button="$(glyph e428)  Sign in"
@@ -60,20 +53,10 @@ settings_top() {
 }
 # The mouse out of the way: over the page's subtitle, which reacts to nothing.
 settings_rest() { xdotool mousemove --window "$window" 330 61; sleep 0.3; }
-# settings_select_all: Ctrl+A in the edit that has the keyboard, with Ctrl held down over a few
-# frames (a chord sent in one go can reach the frame without its Ctrl).
-settings_select_all() {
-  xdotool keydown ctrl
-  sleep 0.15
-  xdotool key a
-  sleep 0.15
-  xdotool keyup ctrl
-  sleep 0.1
-}
 # settings_type X Y TEXT: replaces an edit's text (click, select all, type).
 settings_type() {
   click "$1" "$2"
-  settings_select_all
+  ctrl_key a
   xdotool type --delay 30 "$3"
 }
 # The switch of a toggle row sits at the row's right end: 622 right of its label's left edge and 6
@@ -207,7 +190,7 @@ settings_port() {
   sleep 0.2
   xdotool click --repeat 2 --delay 80 1
   sleep 0.3
-  settings_select_all
+  ctrl_key a
   xdotool type --delay 30 "$1"
   xdotool key --window "$window" Return
   settings_rest
