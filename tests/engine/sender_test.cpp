@@ -57,6 +57,19 @@ struct Rig {
         sender.emplace(records, std::move(*UdpSocket::bind("0.0.0.0:0")), clock, udp_table);
     }
     SharedRecord::Handle shared() { return records.shared->lock(); }
+    // "Song" by "Artist" playing from `position` as of now; gives its track key.
+    std::string play(Duration position = Duration::zero()) {
+        MediaSnapshot m;
+        m.title = "Song";
+        m.artist = "Artist";
+        m.track_key = make_track_key(m.title, m.artist);
+        m.duration = 300s;
+        m.position = position;
+        m.updated_at = clock.now();
+        m.playing = true;
+        records.media->lock()->snapshot = m;
+        return m.track_key;
+    }
     void cycles(int n) {
         for (int i = 0; i < n; ++i) {
             clock.advance(sender_cycle);
@@ -328,17 +341,7 @@ TEST(Sender, QuickMessage) {
 
 TEST(Sender, NewLyricLinesWaitOneAndAHalfSeconds) {
     Rig rig;
-    const std::string key = make_track_key("Song", "Artist");
-    {
-        MediaSnapshot m;
-        m.title = "Song";
-        m.artist = "Artist";
-        m.track_key = key;
-        m.duration = 300s;
-        m.updated_at = rig.clock.now();
-        m.playing = true;
-        rig.records.media->lock()->snapshot = m;
-    }
+    const std::string key = rig.play();
     std::vector<LyricLine> lines;
     for (int i = 0; i < 40; ++i) lines.push_back({"line " + std::to_string(i), std::chrono::milliseconds(i * 400)});
     *rig.records.lyrics->lock() = LyricsState{key, LyricsStatus::synced(lines), false};
@@ -361,6 +364,21 @@ TEST(Sender, NewLyricLinesWaitOneAndAHalfSeconds) {
     rig.shared()->config.show_status = true;
     EXPECT_EQ(rig.cycles_until_received(30), 15);
     EXPECT_EQ(rig.arrived, std::vector<OscMessage>{input("hello")});
+}
+
+TEST(Sender, SendsTheLyricLineAtTheShiftedPosition) {
+    Rig rig;
+    const std::string key = rig.play(1s);
+    *rig.records.lyrics->lock() = LyricsState{key, LyricsStatus::synced({{"early", 0ms}, {"later", 5s}}), false};
+    {
+        auto shared = rig.shared();
+        shared->config.show_lyrics = true;
+        shared->config.show_status = false;
+        shared->config.lyrics_offset_ms = 4500;  // the user's timing: lines 4.5 s sooner
+        shared->sending = true;
+    }
+    rig.cycles(1);  // 1.1 s into the song, 5.6 s with the offset
+    EXPECT_EQ(rig.received(), std::vector<OscMessage>{input("\u266A later")});
 }
 
 TEST(SenderThread, AgainstOscdump) {

@@ -49,7 +49,7 @@ TEST(CurrentLyricLine, PositionsAndOffsets) {
         {200s, 0, 4},               // after the last line
         {9600ms, 500, 0},           // a positive offset shows lines earlier
         {10400ms, -500, std::nullopt},
-        {1s, -5000, std::nullopt},  // below zero counts as zero
+        {1s, -5000, std::nullopt},  // shifted before the start: still before the first line
     };
     for (const auto& c : cases) {
         Fixture f({{10000, "first"}, {12000, "a"}, {12000, "b"}, {12000, "c"}, {15000, "last"}});
@@ -60,6 +60,12 @@ TEST(CurrentLyricLine, PositionsAndOffsets) {
             EXPECT_EQ(got->index, *c.index) << c.position.count();
         }
     }
+    // A position shifted below zero counts as zero, so a line at 0 ms is current.
+    Fixture intro({{0, "intro"}, {10000, "first"}});
+    intro.at(1s);
+    ASSERT_TRUE(intro.line(-5000).has_value());
+    EXPECT_EQ(intro.line(-5000)->index, 0u);
+
     Fixture f({{10000, "first"}, {12000, "second"}});
     f.at(10s);
     EXPECT_EQ(f.line()->current, "first");

@@ -125,6 +125,30 @@ TEST(AvatarShare, OffAndInvalidAddress) {
     EXPECT_TRUE(f.posts.empty());
 }
 
+TEST(AvatarShare, SharingOffAsksAndSendsNothing) {
+    Fixture f;
+    f.sign_in();
+    {
+        auto c = f.catalog->lock();
+        c->players = {{"Kiwi", "usr_k"}};
+        c->seen = {{"Kiwi", "Kiwi Avatar"}};
+        c->own_avatars = {{avatar_id(1), "Own Name"}};
+    }
+    f.shared->lock()->config.share_avatars = false;
+    const auto asked = f.fake.requests.size();  // the sign-in
+    for (int i = 0; i < 3; ++i) f.pass();
+    EXPECT_EQ(f.fake.requests.size(), asked);  // no player or avatar look-ups
+    EXPECT_TRUE(f.posts.empty());
+    EXPECT_EQ(f.text(), "Sharing off");
+
+    f.shared->lock()->config.share_avatars = true;
+    f.fake.answers.push_back(ApiOutcome::success(json{{"currentAvatar", avatar_id(2)}}));
+    f.all_public(2);
+    f.pass();
+    EXPECT_GT(f.fake.requests.size(), asked);
+    ASSERT_EQ(f.posts.size(), 1u);
+}
+
 TEST(AvatarShare, WaitingTexts) {
     Fixture f;
     EXPECT_EQ(f.pass(), 8s);
