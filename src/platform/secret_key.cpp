@@ -61,7 +61,7 @@ namespace {
 // Items whose "item" attribute names this set-up's key, found by that alone: a locked keyring hides
 // every other attribute (the schema name too), and a key that is only locked must never read as
 // missing, or a new one would replace it.
-GList* search_key_items(const std::string& item, SecretSearchFlags flags, GError** error) {
+GList* search_key_items(const std::string& item, int flags, GError** error) {
     static const SecretSchema by_item = [] {
         SecretSchema s = *cookie_key_schema();
         s.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
@@ -88,27 +88,32 @@ KeyItem read_key_item(SecretItem* item) {
     return read;
 }
 
-}  // namespace
-
-Result<std::optional<std::string>> SecretServiceKeyStore::lookup() {
-    // The first search unlocks what it finds, which may prompt the user and take as long as they do.
-    // The items it returns keep what they showed while locked (a generic schema name in place of
-    // ours), so they are read from a second search, made after the unlock.
-    GError* error = nullptr;
-    GList* found = search_key_items(item_, SECRET_SEARCH_UNLOCK, &error);
-    if (error) return make_error(take_error(error, "keyring lookup"));
-    const bool any = found != nullptr;
-    g_list_free_full(found, g_object_unref);
-    if (!any) return std::optional<std::string>{};
-
-    GList* items = search_key_items(item_, SECRET_SEARCH_LOAD_SECRETS, &error);
-    if (error) return make_error(take_error(error, "keyring lookup"));
+// Every item of a search, read; the list is freed.
+std::vector<KeyItem> read_key_items(GList* items) {
     std::vector<KeyItem> read;
     for (GList* at = items; at; at = at->next) read.push_back(read_key_item(static_cast<SecretItem*>(at->data)));
     g_list_free_full(items, g_object_unref);
+    return read;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> SecretServiceKeyStore::lookup() {
+    // Unlocking what the search finds may prompt the user and take as long as they do.
+    GError* error = nullptr;
+    const std::vector<KeyItem> found =
+        read_key_items(search_key_items(item_, SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS, &error));
+    if (error) return make_error(take_error(error, "keyring lookup"));
+    if (found.empty()) return std::optional<std::string>{};
+    if (auto key = pick_stored_key(found); key && *key) return key;
+
+    // Items that the search unlocked keep what they showed while locked (a generic schema name in
+    // place of ours), so they are read again from a search made after the unlock.
+    const std::vector<KeyItem> again = read_key_items(search_key_items(item_, SECRET_SEARCH_LOAD_SECRETS, &error));
+    if (error) return make_error(take_error(error, "keyring lookup"));
     // Gone between the two searches (deleted meanwhile) still counts as there: never a new key then.
-    if (read.empty()) return make_error("keyring lookup: the stored key went away while it was read");
-    return pick_stored_key(read);
+    if (again.empty()) return make_error("keyring lookup: the stored key went away while it was read");
+    return pick_stored_key(again);
 }
 
 Status SecretServiceKeyStore::store(const std::string& secret) {
