@@ -10,6 +10,10 @@ if(TARGET orvane-chatbox)
   if(TARGET vrchat_api_standin)
     list(APPEND window_env "VRCHAT_API_STANDIN=$<TARGET_FILE:vrchat_api_standin>")
   endif()
+  # The program's cookie key in the test's keyring, for a login saved sealed.
+  if(TARGET cookie_key_tool)
+    list(APPEND window_env "COOKIE_KEY_TOOL=$<TARGET_FILE:cookie_key_tool>")
+  endif()
   # Closes the window as a window manager's close button does (the walk's clean exit).
   find_package(X11 REQUIRED)
   add_executable(close_window ${CMAKE_CURRENT_LIST_DIR}/tools/close_window.cpp)

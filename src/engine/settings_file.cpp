@@ -377,7 +377,12 @@ Result<std::optional<std::filesystem::path>> keep_unreadable_settings(const std:
     if (::lstat(unread.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::optional<std::filesystem::path>();
     auto kept = rename_aside(unread, ".damaged");
     if (!kept) return make_error(kept.error());
-    return std::optional<std::filesystem::path>(std::move(kept).value());
+    // Named for the user: a link's target is reached through "..", which only the resolved folder
+    // states plainly (the kept entry itself is named as it is, as it may be a link to a device).
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(kept->parent_path(), ec);
+    if (ec) return std::optional<std::filesystem::path>(std::move(kept).value());
+    return std::optional<std::filesystem::path>(folder / kept->filename());
 }
 
 Status save_config(const Config& config, const CookieProtection& protection, const std::filesystem::path& path) {

@@ -59,8 +59,9 @@ Config load_config(const CookieProtection& protection, const std::filesystem::pa
 
 // Before the first save replaces what start-up could not read, it is moved beside itself, never over
 // an earlier one: "config-v3.json.damaged", else ".damaged-2" and so on (a link's regular target is
-// moved in its own folder, see replace_target). Gives where it went; none when nothing is there to
-// keep any more, or when it is a folder (which the save then reports).
+// moved in its own folder, see replace_target). Gives where it went, its folder without links or
+// ".."; none when nothing is there to keep any more, or when it is a folder (which the save then
+// reports).
 Result<std::optional<std::filesystem::path>> keep_unreadable_settings(const std::filesystem::path& path);
 
 // Writes the whole file through a temporary file in the same folder (see atomic_file.h); the

@@ -26,8 +26,8 @@ std::optional<CookieKey> random_cookie_key() {
 }
 
 std::string CookieProtection::protect(std::string_view cookie) const {
-    if (!key_) return is_sealed_cookie(cookie) ? std::string(cookie) : std::string();
-    if (cookie.empty() || !sodium_ready()) return {};
+    if (is_sealed_cookie(cookie)) return std::string(cookie);
+    if (!key_ || cookie.empty() || !sodium_ready()) return {};
     // nonce followed by the MAC and the ciphertext
     std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + cookie.size());
     unsigned char* nonce = sealed.data();
@@ -38,20 +38,16 @@ std::string CookieProtection::protect(std::string_view cookie) const {
 }
 
 std::string CookieProtection::unprotect(std::string_view stored) const {
-    if (!is_sealed_cookie(stored) || !key_) return std::string(stored);
-    if (!sodium_ready()) return {};
-    const std::string_view encoded = stored.substr(sealed_cookie_marker.size());
-    const auto decoded = base64_decode(encoded);
-    if (!decoded) return {};
-    const std::vector<unsigned char>& sealed = *decoded;
-    const std::size_t sealed_len = sealed.size();
+    if (!is_sealed_cookie(stored) || !key_ || !sodium_ready()) return std::string(stored);
+    const auto decoded = base64_decode(stored.substr(sealed_cookie_marker.size()));
     constexpr std::size_t overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (sealed_len < overhead) return {};
-    std::string cookie(sealed_len - overhead, '\0');
+    if (!decoded || decoded->size() < overhead) return std::string(stored);
+    const std::vector<unsigned char>& sealed = *decoded;
+    std::string cookie(sealed.size() - overhead, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(cookie.data()),
                                    sealed.data() + crypto_secretbox_NONCEBYTES,
-                                   sealed_len - crypto_secretbox_NONCEBYTES, sealed.data(), key_->data()) != 0)
-        return {};
+                                   sealed.size() - crypto_secretbox_NONCEBYTES, sealed.data(), key_->data()) != 0)
+        return std::string(stored);
     return cookie;
 }
 

@@ -28,13 +28,13 @@ public:
     bool has_key() const { return key_.has_value(); }
 
     // The text to store for `cookie`: empty for an empty cookie or when there is no key, else the
-    // marker followed by the sealed bytes in Base64. Without a key a value kept sealed (see unprotect)
-    // is stored as it is.
+    // marker followed by the sealed bytes in Base64. A value that is sealed already (one unprotect
+    // could not open) is stored as it is, with or without a key: it is never sealed twice or dropped.
     std::string protect(std::string_view cookie) const;
 
-    // The cookie from a stored text: a sealed value opened (empty when it cannot be opened: another
-    // key, a damaged value), any other text taken as the plain cookie. Without a key a sealed value
-    // stays sealed: it is no cookie to use, only one to write back.
+    // The cookie from a stored text: a sealed value opened, any other text taken as the plain cookie.
+    // A sealed value that does not open (no key yet, another key, a damaged value) is returned as it
+    // was read: it is no cookie to use, only one to write back, so a failed opening never loses it.
     std::string unprotect(std::string_view stored) const;
 
 private:

@@ -1,7 +1,6 @@
 #include "platform/secret_key.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/base64.h"
 #include "platform/thread.h"
@@ -16,7 +15,7 @@ namespace {
 const SecretSchema* cookie_key_schema() {
     static const SecretSchema schema = [] {
         SecretSchema s{};
-        s.name = "io.orvanechatbox.CookieKey";
+        s.name = cookie_key_schema_name.data();
         s.flags = SECRET_SCHEMA_NONE;
         s.attributes[0].name = "item";
         s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
@@ -47,44 +46,74 @@ std::optional<CookieKey> decode_key(const std::string& text) {
 
 }  // namespace
 
-Result<std::optional<std::string>> SecretServiceKeyStore::lookup() {
-    // Found by "item" alone: a locked keyring hides every other attribute (the schema name too), and
-    // a key that is only locked must never read as missing, or a new one would replace it.
+Result<std::optional<std::string>> pick_stored_key(const std::vector<KeyItem>& items) {
+    for (const KeyItem& item : items) {
+        if (!item.locked && item.schema == cookie_key_schema_name && item.text) return item.text;
+    }
+    if (items.empty()) return std::optional<std::string>{};
+    const bool locked = std::any_of(items.begin(), items.end(), [](const KeyItem& item) { return item.locked; });
+    return make_error(locked ? "keyring lookup: the keyring stays locked"
+                             : "keyring lookup: the stored key cannot be read");
+}
+
+namespace {
+
+// Items whose "item" attribute names this set-up's key, found by that alone: a locked keyring hides
+// every other attribute (the schema name too), and a key that is only locked must never read as
+// missing, or a new one would replace it.
+GList* search_key_items(const std::string& item, int flags, GError** error) {
     static const SecretSchema by_item = [] {
         SecretSchema s = *cookie_key_schema();
         s.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
         return s;
     }();
-    GError* error = nullptr;
-    GHashTable* attributes = secret_attributes_build(&by_item, "item", item_.c_str(), nullptr);
-    // Unlocking may prompt the user and take as long as they do.
-    GList* items = secret_service_search_sync(
-        nullptr, &by_item, attributes,
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr,
-        &error);
+    GHashTable* attributes = secret_attributes_build(&by_item, "item", item.c_str(), nullptr);
+    GList* items = secret_service_search_sync(nullptr, &by_item, attributes,
+                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | flags), nullptr, error);
     g_hash_table_unref(attributes);
-    if (error) return make_error(take_error(error, "keyring lookup"));
+    return items;
+}
 
-    bool locked = false;
-    std::optional<std::string> found;
-    for (GList* at = items; at && !found; at = at->next) {
-        SecretItem* item = static_cast<SecretItem*>(at->data);
-        if (secret_item_get_locked(item)) {
-            locked = true;
-            continue;
-        }
-        gchar* schema = secret_item_get_schema_name(item);
-        const bool ours = schema && std::string_view(schema) == cookie_key_schema()->name;
+KeyItem read_key_item(SecretItem* item) {
+    KeyItem read;
+    read.locked = secret_item_get_locked(item);
+    if (gchar* schema = secret_item_get_schema_name(item)) {
+        read.schema = schema;
         g_free(schema);
-        SecretValue* value = ours ? secret_item_get_secret(item) : nullptr;
-        if (!value) continue;
-        if (const gchar* text = secret_value_get_text(value)) found = std::string(text);
+    }
+    if (SecretValue* value = secret_item_get_secret(item)) {
+        if (const gchar* text = secret_value_get_text(value)) read.text = std::string(text);
         secret_value_unref(value);
     }
+    return read;
+}
+
+// Every item of a search, read; the list is freed.
+std::vector<KeyItem> read_key_items(GList* items) {
+    std::vector<KeyItem> read;
+    for (GList* at = items; at; at = at->next) read.push_back(read_key_item(static_cast<SecretItem*>(at->data)));
     g_list_free_full(items, g_object_unref);
-    if (found) return found;
-    if (locked) return make_error("keyring lookup: the keyring stays locked");
-    return std::optional<std::string>{};
+    return read;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> SecretServiceKeyStore::lookup() {
+    // Unlocking what the search finds may prompt the user and take as long as they do.
+    GError* error = nullptr;
+    const std::vector<KeyItem> found =
+        read_key_items(search_key_items(item_, SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS, &error));
+    if (error) return make_error(take_error(error, "keyring lookup"));
+    if (found.empty()) return std::optional<std::string>{};
+    if (auto key = pick_stored_key(found); key && *key) return key;
+
+    // Items that the search unlocked keep what they showed while locked (a generic schema name in
+    // place of ours), so they are read again from a search made after the unlock.
+    const std::vector<KeyItem> again = read_key_items(search_key_items(item_, SECRET_SEARCH_LOAD_SECRETS, &error));
+    if (error) return make_error(take_error(error, "keyring lookup"));
+    // Gone between the two searches (deleted meanwhile) still counts as there: never a new key then.
+    if (again.empty()) return make_error("keyring lookup: the stored key went away while it was read");
+    return pick_stored_key(again);
 }
 
 Status SecretServiceKeyStore::store(const std::string& secret) {
@@ -96,27 +125,25 @@ Status SecretServiceKeyStore::store(const std::string& secret) {
     return ok_status();
 }
 
-CookieProtection open_cookie_protection(SecretKeyStore& store) {
+CookieProtection open_cookie_protection(SecretKeyStore& store, NewKey new_key) {
     const auto stored = store.lookup();
     if (!stored) return {};
     if (*stored) {
+        // A damaged key stays: a login sealed with it is lost either way, and what is there may be a
+        // later version's; the user can remove it from the keyring.
         if (const auto key = decode_key(**stored)) return CookieProtection(*key);
+        return {};
     }
-    // Nothing could have been sealed with a missing or damaged key, so a new one loses nothing.
+    if (new_key == NewKey::Refused) return {};
     const auto key = random_cookie_key();
     if (!key || !store.store(encode_key(*key))) return {};
     return CookieProtection(*key);
 }
 
-CookieProtection open_cookie_protection() {
-    SecretServiceKeyStore store;
-    return open_cookie_protection(store);
-}
-
-std::shared_ptr<CookieKeyRecord> spawn_cookie_key_fetch(std::shared_ptr<SecretKeyStore> store) {
+std::shared_ptr<CookieKeyRecord> spawn_cookie_key_fetch(std::shared_ptr<SecretKeyStore> store, NewKey new_key) {
     auto record = std::make_shared<CookieKeyRecord>();
-    const Status started = spawn_named_thread("keyring", [record, store] {
-        CookieProtection protection = open_cookie_protection(*store);
+    const Status started = spawn_named_thread("keyring", [record, store, new_key] {
+        CookieProtection protection = open_cookie_protection(*store, new_key);
         auto answer = record->lock();
         answer->state = protection.has_key() ? KeyringState::Ready : KeyringState::Unavailable;
         answer->protection = std::move(protection);

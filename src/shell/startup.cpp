@@ -129,8 +129,8 @@ KeyringState take_cookie_key(CookieKeyRecord& record, CookieProtection& protecti
         protection = answer->protection;
     }
     if (protection.has_key() && is_sealed_cookie(live.vrc_cookie) && session && session->awaits_saved_login()) {
-        // Empty when it cannot be opened (another key, a damaged value): the user starts signed out.
         std::string cookie = protection.unprotect(live.vrc_cookie);
+        if (is_sealed_cookie(cookie)) return state;  // another key, a damaged value: kept as read
         if (saved.vrc_cookie == live.vrc_cookie) saved.vrc_cookie = cookie;  // the file holds it already
         live.vrc_cookie = cookie;
         session->resume_saved_login(std::move(cookie));
@@ -170,10 +170,12 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     install_font_definitions(build_font_definitions(system_font_sources()));
     // Settings, and the saved login cookie for the session. The keyring's key is asked for on a
     // worker, so no prompt ever holds the first frame; until it comes a sealed cookie stays as read.
-    app->cookie_key_ = spawn_cookie_key_fetch(cc.key_store ? cc.key_store : std::make_shared<SecretServiceKeyStore>());
+    // A saved sealed cookie proves a key existed: none found then is never replaced by a new one.
     app->settings_path_ = cc.settings_path ? *cc.settings_path : config_path();
     const LoadedSettings loaded = load_settings(CookieProtection(), app->settings_path_);
     const Config& config = loaded.config;
+    app->cookie_key_ = spawn_cookie_key_fetch(cc.key_store ? cc.key_store : std::make_shared<SecretServiceKeyStore>(),
+                                              new_key_for(config.vrc_cookie));
     app->keep_unreadable_settings_ = loaded.origin == SettingsOrigin::Unreadable;
     app->shared_ = build_shared(config, clock);
     // The background workers start once and run until the program ends.

@@ -86,7 +86,9 @@ Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const
 
 // Once the keyring has answered: `protection` takes its key for every later save, and a login saved
 // sealed that the session still waits for is opened from `live` and handed to it, whose check starts
-// then. The opened cookie counts as saved in `saved`, as the file holds it. Gives the keyring's state.
+// then. The opened cookie counts as saved in `saved`, as the file holds it. A sealed value that does
+// not open with the key stays in both as read and the session keeps waiting: the user starts signed
+// out, and the file keeps the value until a sign-in or sign-out replaces it. Gives the keyring's state.
 KeyringState take_cookie_key(CookieKeyRecord& record, CookieProtection& protection, VrcSession* session,
                              Config& live, Config& saved);
 

@@ -18,6 +18,9 @@ void wipe(std::string& secret) {
 std::string status_message(std::uint16_t status) { return "VRChat said " + std::to_string(status); }
 
 constexpr const char* could_not_reach = "Could not reach VRChat";
+// When the worker of a request cannot be started, the state must leave "Working", whose form waits.
+constexpr const char* could_not_start_sign_in = "Could not start signing in; please try again";
+constexpr const char* could_not_start_code_check = "Could not check the code; please sign in again";
 
 ApiRequest with_cookie(std::string method, std::string path, const std::string& cookie) {
     ApiRequest r;
@@ -110,7 +113,10 @@ void VrcSession::sign_in(const std::string& name, std::string password) {
     auto secret = std::make_shared<std::string>(std::move(password));
     auto self = shared_from_this();
     const Status started = spawner_("vrc-login", [self, trimmed, secret] { self->login(trimmed, *secret); });
-    if (!started) wipe(*secret);
+    if (!started) {
+        wipe(*secret);
+        set_auth_error(could_not_start_sign_in);
+    }
 }
 
 void VrcSession::login(const std::string& name, std::string& password) {
@@ -151,7 +157,7 @@ void VrcSession::submit_code(const std::string& code) {
     }
     data_.lock()->status = AuthStatus::of(AuthStatus::Kind::Working);
     auto self = shared_from_this();
-    (void)spawner_("vrc-totp", [self, trimmed] { self->verify_code(trimmed); });
+    if (!spawner_("vrc-totp", [self, trimmed] { self->verify_code(trimmed); })) set_auth_error(could_not_start_code_check);
 }
 
 void VrcSession::verify_code(const std::string& code) {

@@ -26,20 +26,27 @@ std::string cookie_line(const std::string& file) {
     return file.substr(at, file.find('\n', at) - at);
 }
 
+// The value of that line, as stored (sealed values hold no escapes).
+std::string cookie_value(const std::string& file) {
+    const std::string line = cookie_line(file);
+    const auto start = line.find(": \"") + 3;
+    return line.substr(start, line.rfind('"') - start);
+}
+
 }  // namespace
 
 TEST(SettingsCookie, NeverWrittenInTheClear) {
     TempDir dir;
     const auto path = dir / "OrvaneChatbox/config-v3.json";
     FakeKeyStore store;
-    const CookieProtection protection = open_cookie_protection(store);
+    const CookieProtection protection = open_cookie_protection(store, NewKey::Allowed);
     ASSERT_TRUE(save_config(signed_in(), protection, path).ok());
     const std::string file = orvane::test::read_file(path);
     EXPECT_EQ(file.find("authcookie"), std::string::npos);
     EXPECT_EQ(cookie_line(file).find("\"vrc_cookie\": \"" + std::string(sealed_cookie_marker)), 0u) << file;
 
     // The next start fetches the same key and signs in again.
-    EXPECT_THAT(load_config(open_cookie_protection(store), path), orvane::test::SameConfig(signed_in()));
+    EXPECT_THAT(load_config(open_cookie_protection(store, NewKey::Allowed), path), orvane::test::SameConfig(signed_in()));
 }
 
 TEST(SettingsCookie, WithoutSecretServiceTheCookieIsNotWritten) {
@@ -47,7 +54,7 @@ TEST(SettingsCookie, WithoutSecretServiceTheCookieIsNotWritten) {
     const auto path = dir / "config-v3.json";
     FakeKeyStore store;
     store.lookup_fails = true;
-    const CookieProtection protection = open_cookie_protection(store);
+    const CookieProtection protection = open_cookie_protection(store, NewKey::Allowed);
     const Config settings = signed_in();
     ASSERT_TRUE(save_config(settings, protection, path).ok());
     const std::string file = orvane::test::read_file(path);
@@ -58,7 +65,7 @@ TEST(SettingsCookie, WithoutSecretServiceTheCookieIsNotWritten) {
     EXPECT_THAT(load_config(protection, path), orvane::test::SameConfig(expected));
 }
 
-TEST(SettingsCookie, SealedValueThatCannotBeOpenedKeepsEverythingElse) {
+TEST(SettingsCookie, SealedValueThatCannotBeOpenedStaysAsReadWithEverythingElse) {
     TempDir dir;
     const auto path = dir / "config-v3.json";
     const CookieProtection written_with(*random_cookie_key());
@@ -66,20 +73,32 @@ TEST(SettingsCookie, SealedValueThatCannotBeOpenedKeepsEverythingElse) {
 
     Config expected = signed_in();
     expected.vrc_cookie.clear();
-    // another key (another machine, a reset keyring)
-    EXPECT_THAT(load_config(CookieProtection(*random_cookie_key()), path), orvane::test::SameConfig(expected));
-    // no key yet: the sealed text is kept as read, for when the keyring answers
-    Config unopened = load_config(CookieProtection(), path);
-    EXPECT_TRUE(unopened.vrc_cookie.starts_with(sealed_cookie_marker)) << unopened.vrc_cookie;
-    unopened.vrc_cookie.clear();
-    EXPECT_THAT(unopened, orvane::test::SameConfig(expected));
-
-    // a damaged sealed value
-    std::string file = orvane::test::read_file(path);
-    const auto at = file.find(sealed_cookie_marker) + sealed_cookie_marker.size();
-    file[at] = file[at] == 'A' ? 'B' : 'A';
-    orvane::test::write_file(path, file);
-    EXPECT_THAT(load_config(written_with, path), orvane::test::SameConfig(expected));
+    // Not opened (another key: another machine, a reset keyring; no key yet; a damaged value): the
+    // sealed text is kept, a value to write back and never a cookie to use, and the rest is read.
+    const std::string file = orvane::test::read_file(path);
+    std::string damaged = file;
+    const auto at = damaged.find(sealed_cookie_marker) + sealed_cookie_marker.size();
+    damaged[at] = damaged[at] == 'A' ? 'B' : 'A';
+    const struct {
+        const char* name;
+        std::string text;
+        CookieProtection protection;
+    } cases[] = {
+        {"another key", file, CookieProtection(*random_cookie_key())},
+        {"no key yet", file, CookieProtection()},
+        {"damaged", damaged, written_with},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        orvane::test::write_file(path, c.text);
+        Config unopened = load_config(c.protection, path);
+        EXPECT_EQ(unopened.vrc_cookie, cookie_value(c.text));
+        // and a save with the key at hand writes it back as it was read
+        ASSERT_TRUE(save_config(unopened, c.protection, path).ok());
+        EXPECT_EQ(cookie_line(orvane::test::read_file(path)), cookie_line(c.text));
+        unopened.vrc_cookie.clear();
+        EXPECT_THAT(unopened, orvane::test::SameConfig(expected));
+    }
 }
 
 TEST(SettingsCookie, WithoutTheKeyASealedCookieIsWrittenBackAsRead) {
@@ -88,7 +107,7 @@ TEST(SettingsCookie, WithoutTheKeyASealedCookieIsWrittenBackAsRead) {
     TempDir dir;
     const auto path = dir / "config-v3.json";
     FakeKeyStore store;
-    const CookieProtection keyed = open_cookie_protection(store);
+    const CookieProtection keyed = open_cookie_protection(store, NewKey::Allowed);
     ASSERT_TRUE(save_config(signed_in(), keyed, path).ok());
     const std::string sealed_line = cookie_line(orvane::test::read_file(path));
 
@@ -110,7 +129,7 @@ TEST(SettingsCookie, PlainCookieIsTakenAndSealedAtTheNextSave) {
     orvane::test::write_file(path, R"({"port": 9100, "avatars": [["avtr_1", "One"]], "vrc_cookie": ")" + cookie +
                                        R"("})");
     FakeKeyStore store;
-    const CookieProtection protection = open_cookie_protection(store);
+    const CookieProtection protection = open_cookie_protection(store, NewKey::Allowed);
     Config loaded = load_config(protection, path);
     EXPECT_THAT(loaded, orvane::test::SameConfig(signed_in()));
 
@@ -124,7 +143,7 @@ TEST(SettingsCookie, KeyringAskedOnceNotPerSave) {
     TempDir dir;
     const auto path = dir / "config-v3.json";
     FakeKeyStore store;
-    const CookieProtection protection = open_cookie_protection(store);
+    const CookieProtection protection = open_cookie_protection(store, NewKey::Allowed);
     Config c = signed_in();
     for (int frame = 0; frame < 30; ++frame) {
         c.avatar_height = 1.0f + static_cast<float>(frame) / 10.0f;  // a slider dragged frame by frame

@@ -385,22 +385,35 @@ TEST(SettingsFile, AnUnreadableFileIsKeptBesideItselfNeverOverAnEarlierOne) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-TEST(SettingsFile, ALinkedUnreadableFileIsKeptBesideItsTarget) {
+TEST(SettingsFile, ALinkedUnreadableFileIsKeptBesideItsTargetAndNamedPlainly) {
     TempDir dir;
+    const auto real = std::filesystem::weakly_canonical(dir.path());
     const auto path = dir / "settings/config-v3.json";
     orvane::test::write_file(dir / "dotfiles/orvane.json", "{oops}");
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::create_symlink("../dotfiles/orvane.json", path);
     EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Unreadable);
-    EXPECT_EQ(**keep_unreadable_settings(path), dir / "settings/../dotfiles/orvane.json.damaged");
+    EXPECT_EQ(**keep_unreadable_settings(path), real / "dotfiles/orvane.json.damaged");
     EXPECT_EQ(orvane::test::read_file(dir / "dotfiles/orvane.json.damaged"), "{oops}");
     EXPECT_TRUE(std::filesystem::is_symlink(path));  // the link stays for the next save
 
-    // A link to a device is itself what is kept.
+    // The settings folder itself a link, deeper than where it appears: ".." leaves the folder it
+    // points to, so only the resolved path names the kept file (a merely tidied one would not).
+    const auto linked = dir / "appdata/OrvaneChatbox/config-v3.json";
+    std::filesystem::create_directories(dir / "appdata");
+    std::filesystem::create_directories(dir / "real/a/b");
+    std::filesystem::create_symlink(dir / "real/a/b", dir / "appdata/OrvaneChatbox");
+    orvane::test::write_file(dir / "real/dotfiles/orvane.json", "{oops}");
+    std::filesystem::create_symlink("../../dotfiles/orvane.json", linked);
+    const auto kept = **keep_unreadable_settings(linked);
+    EXPECT_EQ(kept, real / "real/dotfiles/orvane.json.damaged");
+    EXPECT_EQ(orvane::test::read_file(kept), "{oops}");
+
+    // A link to a device is itself what is kept, and named as the link.
     std::filesystem::remove(path);
     std::filesystem::create_symlink("/dev/zero", path);
     EXPECT_EQ(read_settings(no_key, path).origin, SettingsOrigin::Unreadable);
-    EXPECT_EQ(**keep_unreadable_settings(path), dir / "settings/config-v3.json.damaged");
+    EXPECT_EQ(**keep_unreadable_settings(path), real / "settings/config-v3.json.damaged");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "settings/config-v3.json.damaged"));
 }
 

@@ -14,7 +14,8 @@ TEST(CookieSeal, SealedTextHidesTheCookieAndOpensWithTheSameKeyOnly) {
     EXPECT_NE(keyed.protect(cookie), sealed);  // a fresh nonce every time
     EXPECT_EQ(keyed.unprotect(sealed), cookie);
 
-    EXPECT_EQ(CookieProtection(*random_cookie_key()).unprotect(sealed), "");
+    // Another key does not open it; what it gives back is the sealed text, never a cookie to use.
+    EXPECT_EQ(CookieProtection(*random_cookie_key()).unprotect(sealed), sealed);
 }
 
 TEST(CookieSeal, WithoutAKeyASealedValueIsKeptAsRead) {
@@ -28,7 +29,9 @@ TEST(CookieSeal, WithoutAKeyASealedValueIsKeptAsRead) {
     EXPECT_EQ(no_key.protect("auth=authcookie_new"), "");
 }
 
-TEST(CookieSeal, DamagedSealedValuesOpenToNothing) {
+// A value that does not open is never turned into no login: it stays sealed as read, and is written
+// back byte for byte, with or without a key (never sealed a second time).
+TEST(CookieSeal, ValuesThatDoNotOpenAreKeptAsRead) {
     const CookieProtection keyed(*random_cookie_key());
     const std::string sealed = keyed.protect("auth=abc");
     std::string flipped = sealed;
@@ -41,8 +44,14 @@ TEST(CookieSeal, DamagedSealedValuesOpenToNothing) {
         sealed + "AAAA",
         sealed + " ",
         flipped,
+        CookieProtection(*random_cookie_key()).protect("auth=abc"),
     };
-    for (const auto& c : cases) EXPECT_EQ(keyed.unprotect(c), "") << c;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(keyed.unprotect(c), c);
+        EXPECT_EQ(keyed.protect(keyed.unprotect(c)), c);
+        EXPECT_EQ(CookieProtection().protect(c), c);
+    }
 }
 
 TEST(CookieSeal, PlainAndEmptyValues) {

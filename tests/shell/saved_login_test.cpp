@@ -73,15 +73,25 @@ TEST(TakeCookieKey, TheKeyOpensTheSavedLoginAndTheCheckStartsThen) {
     EXPECT_EQ(k.session->auth_status(), AuthStatus::signed_in("Kiwi"));
 }
 
-TEST(TakeCookieKey, ALoginSealedWithAnotherKeyStartsSignedOut) {
-    KeyArrival k(*random_cookie_key());
-    k.answer(KeyringState::Ready, *random_cookie_key());
-    EXPECT_EQ(k.take(), KeyringState::Ready);
-    EXPECT_EQ(k.live.vrc_cookie, "");
-    EXPECT_EQ(k.saved.vrc_cookie, "");  // the file keeps what it holds until the next change
-    EXPECT_FALSE(k.session->awaits_saved_login());
-    EXPECT_EQ(k.session->auth_status().kind, Kind::SignedOut);
-    EXPECT_TRUE(k.fake.spawned.empty());
+TEST(TakeCookieKey, ALoginThatDoesNotOpenStaysSealedAndTheSessionKeepsWaiting) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged value" : "sealed with another key");
+        const CookieKey key = *random_cookie_key();
+        KeyArrival k(key);
+        if (damaged) {
+            k.live.vrc_cookie.back() = k.live.vrc_cookie.back() == 'A' ? 'B' : 'A';
+            k.saved = k.live;
+        }
+        const std::string sealed = k.live.vrc_cookie;
+        k.answer(KeyringState::Ready, damaged ? key : *random_cookie_key());
+        EXPECT_EQ(k.take(), KeyringState::Ready);
+        EXPECT_TRUE(k.protection.has_key());
+        EXPECT_EQ(k.live.vrc_cookie, sealed);   // never "" from a failed opening
+        EXPECT_EQ(k.saved.vrc_cookie, sealed);  // as the file holds it
+        EXPECT_TRUE(k.session->awaits_saved_login());  // so the frame does not mirror "signed out" over it
+        EXPECT_EQ(k.session->auth_status().kind, Kind::SignedOut);
+        EXPECT_TRUE(k.fake.spawned.empty());
+    }
 }
 
 TEST(TakeCookieKey, WithoutAKeyTheSavedLoginStaysAsRead) {
@@ -136,6 +146,15 @@ protected:
         ASSERT_NE(app->shared()->lock()->keyring, KeyringState::Waiting);
     }
     VrcSession& session() { return *app->workers().session; }
+    // Saves `times` changes of the port, one a frame, each of which must write the cookie line `line`.
+    void saves_keep(const std::string& line, int times) {
+        for (int i = 1; i <= times; ++i) {
+            app->shared()->lock()->config.port = static_cast<std::uint16_t>(9100 + i);
+            frame();
+            EXPECT_EQ(cookie_line(settings_file()), line);
+        }
+        EXPECT_EQ(load_config(CookieProtection(), settings_file()).port, 9100 + times);
+    }
 };
 
 TEST_F(SavedLogin, TheWindowDrawsWhileTheKeyringHoldsItsAnswer) {
@@ -152,34 +171,55 @@ TEST_F(SavedLogin, TheWindowDrawsWhileTheKeyringHoldsItsAnswer) {
     EXPECT_TRUE(session().awaits_saved_login());
 
     // Any number of changes before the key comes write the saved login back byte for byte.
-    for (int port = 9100; port < 9105; ++port) {
-        app->shared()->lock()->config.port = static_cast<std::uint16_t>(port);
-        frame();
-        EXPECT_EQ(cookie_line(settings_file()), sealed_line);
-    }
-    EXPECT_EQ(load_config(CookieProtection(), settings_file()).port, 9104);
+    saves_keep(sealed_line, 5);
     held->release();  // lets the worker end with the test
 }
 
-TEST_F(SavedLogin, AKeyThatDoesNotOpenItSignsOutOnlyAtTheNextChange) {
-    const std::string sealed_line = save_signed_in(*random_cookie_key());
-    auto held = std::make_shared<HeldKeyStore>();
-    key_store = held;
-    start("settings");
-    run(0.2);
-    held->release();  // a new key: this keyring never had the one the login was sealed with
-    frames_until_answered();
-    EXPECT_EQ(app->shared()->lock()->keyring, KeyringState::Ready);
-    EXPECT_FALSE(session().awaits_saved_login());
-    EXPECT_EQ(session().auth_status().kind, Kind::SignedOut);
-    EXPECT_FALSE(drew("Waiting for your desktop's keyring\u2026"));
-    run(0.2);
-    EXPECT_EQ(cookie_line(settings_file()), sealed_line);  // nothing written without a change
+// What the keyring holds when a login saved sealed meets it. In no case is a new key stored or the
+// sealed value lost: the user starts signed out, the file keeps the value through saves, and only the
+// user's own sign-out (or a sign-in) replaces it.
+struct KeyringHolds {
+    const char* name;
+    std::vector<KeyItem> items;  // under the program's item
+    KeyringState state;
+};
 
-    app->shared()->lock()->config.port = 9100;
+void PrintTo(const KeyringHolds& holds, std::ostream* out) { *out << holds.name; }
+
+class SavedLoginMeetsTheKeyring : public SavedLogin, public ::testing::WithParamInterface<KeyringHolds> {};
+
+TEST_P(SavedLoginMeetsTheKeyring, KeepsItUntilTheUserActs) {
+    const std::string sealed_line = save_signed_in(*random_cookie_key());
+    auto store = std::make_shared<FakeKeyStore>(GetParam().items);
+    key_store = store;
+    start("settings");
+    frames_until_answered();
+    EXPECT_EQ(app->shared()->lock()->keyring, GetParam().state);
+    EXPECT_EQ(store->stores, 0);
+    EXPECT_EQ(store->stored(), GetParam().items.empty() ? std::nullopt : GetParam().items.front().text);
+    EXPECT_EQ(session().auth_status().kind, Kind::SignedOut);
+    EXPECT_TRUE(session().awaits_saved_login());
+
+    saves_keep(sealed_line, 3);
+
+    session().sign_out();
     frame();
     EXPECT_EQ(cookie_line(settings_file()), "\"vrc_cookie\": \"\",");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, SavedLoginMeetsTheKeyring,
+    ::testing::Values(
+        KeyringHolds{"LockedItem", {KeyItem{true, "org.freedesktop.Secret.Generic", std::nullopt}},
+                     KeyringState::Unavailable},
+        KeyringHolds{"ItemReadAsAnotherSchema",
+                     {KeyItem{false, "org.freedesktop.Secret.Generic", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}},
+                     KeyringState::Unavailable},
+        KeyringHolds{"DamagedKey", {test::readable_key("not a key")}, KeyringState::Unavailable},
+        KeyringHolds{"Nothing", {}, KeyringState::Unavailable},
+        KeyringHolds{"AnotherKey", {test::readable_key("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")},
+                     KeyringState::Ready}),
+    [](const ::testing::TestParamInfo<KeyringHolds>& info) { return std::string(info.param.name); });
 
 TEST_F(SavedLogin, AKeyringThatCannotBeUsedKeepsTheLoginUntilTheUserSignsOut) {
     const std::string sealed_line = save_signed_in(*random_cookie_key());

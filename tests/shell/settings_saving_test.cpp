@@ -60,6 +60,20 @@ TEST_F(SettingsSaving, AnEarlierKeptFileIsNeverOverwritten) {
     EXPECT_NE(app->toasts()[0].text.find(kept(".damaged-2").string()), std::string::npos);
 }
 
+TEST_F(SettingsSaving, ALinkedFileIsNamedByAPlainPathInTheNotice) {
+    // Settings kept in a dotfiles folder, linked with a relative link.
+    test::write_file(dir / "dotfiles/orvane.json", R"({"port": 91000})");
+    std::filesystem::create_directories(settings_file().parent_path());
+    std::filesystem::create_symlink("../dotfiles/orvane.json", settings_file());
+    start();
+    change_port(9200);
+    const auto kept_file = std::filesystem::weakly_canonical(dir.path()) / "dotfiles/orvane.json.damaged";
+    EXPECT_EQ(test::read_file(kept_file), R"({"port": 91000})");
+    ASSERT_EQ(toast_texts(), std::vector<std::string>{"Your settings file could not be read: it is kept as " +
+                                                      kept_file.string()});
+    EXPECT_EQ(load_config(CookieProtection(), settings_file()).port, 9200);  // through the link
+}
+
 TEST_F(SettingsSaving, AFileThatWasReadIsNeverMoved) {
     test::write_file(settings_file(), R"({"port": 9100, "title": "Mine"})");
     start();

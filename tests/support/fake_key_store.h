@@ -1,33 +1,45 @@
 #pragma once
-// Key stores in memory: one that counts its calls and can be told to fail, and one that holds its
+// Key stores in memory: one that holds keyring items and can be told to fail, and one that holds its
 // answer until the test lets it go, as a locked keyring does while its prompt waits for the user.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/secret_key.h"
 
 namespace orvane::test {
 
+// The program's key as the keyring holds it once unlocked.
+inline KeyItem readable_key(std::string text) { return KeyItem{false, std::string(cookie_key_schema_name), text}; }
+
+// Reads its items as the real store reads a search's, so what counts as "nothing stored" is the
+// program's own rule.
 class FakeKeyStore final : public SecretKeyStore {
 public:
-    std::optional<std::string> stored;
+    std::vector<KeyItem> items;  // under the program's "item" attribute
     bool lookup_fails = false;
     bool store_fails = false;
     int lookups = 0;
     int stores = 0;
 
+    FakeKeyStore() = default;
+    explicit FakeKeyStore(std::vector<KeyItem> held) : items(std::move(held)) {}
+
+    // The first item's text: the key a store left, or what the test put there.
+    std::optional<std::string> stored() const { return items.empty() ? std::nullopt : items.front().text; }
+
     Result<std::optional<std::string>> lookup() override {
         ++lookups;
         if (lookup_fails) return make_error("no Secret Service");
-        return stored;
+        return pick_stored_key(items);
     }
     Status store(const std::string& secret) override {
         ++stores;
         if (store_fails) return make_error("keyring locked");
-        stored = secret;
+        items = {readable_key(secret)};
         return ok_status();
     }
 };
@@ -50,7 +62,7 @@ public:
     // The key stored in the end (copied under the lock).
     std::optional<std::string> stored() {
         std::lock_guard lock(mutex_);
-        return inner_.stored;
+        return inner_.stored();
     }
 
     Result<std::optional<std::string>> lookup() override {

@@ -4,6 +4,8 @@
 // avatar is public. The index at "/api/avatars" stores what it is sent.
 // The password and the code are answered after 1.5 s, as by a distant server, so that the window's
 // state while it waits can be seen.
+// Each argument is the value of a login cookie saved earlier ("auth=" left off): a session that is
+// already verified, as a saved login that a later start checks.
 // Prints "http://127.0.0.1:PORT" once it listens (the API's base and the index's site) and serves
 // until it is killed. Every request is logged to stderr as method, path and status, without headers
 // (no password or cookie ever reaches the log); what the index is sent is logged as one line per
@@ -34,6 +36,10 @@ constexpr auto think_time = std::chrono::milliseconds(1500);
 // Login cookies handed out, and whether the code was given for each.
 class Sessions {
 public:
+    void restore(const std::string& value) {
+        std::lock_guard lock(mutex_);
+        verified_[value] = true;
+    }
     std::string start() {
         std::lock_guard lock(mutex_);
         char value[40];
@@ -94,8 +100,9 @@ nlohmann::json current_user() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Sessions sessions;
+    for (int i = 1; i < argc; ++i) sessions.restore(argv[i]);
     httplib::Server server;
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);

@@ -190,12 +190,34 @@ TEST(VrcSession, SignOutDuringARunningSignIn) {
     EXPECT_EQ(session->session_cookie(), std::optional<std::string>("auth=late"));
 }
 
-TEST(VrcSession, ThreadThatCannotStartIsIgnored) {
+// A request whose worker cannot be started must not leave the form waiting on "Working" for ever: the
+// user reads why and can try again. The start-up check is skipped instead (the form works meanwhile).
+TEST(VrcSession, AWorkerThatCannotStartEndsInAnErrorTheUserCanActOn) {
     Fixture f;
-    auto session = VrcSession::create(std::nullopt, f.api,
-                                      [](const std::string&, std::function<void()>) { return Status(make_error("no")); });
+    int refusals = 0;  // the next workers that cannot be started
+    auto session = VrcSession::create(std::nullopt, f.api, [&](const std::string& name, std::function<void()> body) {
+        if (refusals > 0) {
+            --refusals;
+            return Status(make_error("Resource temporarily unavailable"));
+        }
+        return f.fake.inline_spawner()(name, std::move(body));
+    });
+
+    refusals = 1;
     session->sign_in("Kiwi", "pw");
-    EXPECT_EQ(session->auth_status().kind, Kind::Working);
+    EXPECT_EQ(session->auth_status(), AuthStatus::error("Could not start signing in; please try again"));
+    EXPECT_TRUE(f.fake.requests.empty());
+    // trying again goes through
+    f.fake.answers.push_back(ApiOutcome::success(json{{"requiresTwoFactorAuth", {"totp"}}}, {"auth=abc"}));
+    session->sign_in("Kiwi", "pw");
+    EXPECT_EQ(session->auth_status().kind, Kind::NeedsCode);
+
+    refusals = 1;
+    session->submit_code("123456");
+    EXPECT_EQ(session->auth_status(), AuthStatus::error("Could not check the code; please sign in again"));
+    EXPECT_EQ(f.fake.requests.size(), 1u);
+    EXPECT_EQ(session->session_cookie(), std::optional<std::string>("auth=abc"));  // kept for the next try
+
     auto checking = VrcSession::create(std::string("auth=x"), f.api,
                                        [](const std::string&, std::function<void()>) { return Status(make_error("no")); });
     EXPECT_EQ(checking->auth_status().kind, Kind::Checking);

@@ -84,10 +84,7 @@ sleep 0.5
 xdotool mousemove --window "$window" "$((wear_x + 1))" "$wear_y"
 sleep 0.5
 xdotool click --window "$window" 1
-for _ in $(seq 50); do
-  grep -q '/avatar/change' "$work/oscdump.log" && break
-  sleep 0.1
-done
+wait_file_line "$work/oscdump.log" '/avatar/change' || true
 grep -q '/avatar/change s "avtr_3a5b7c00-1d2e-4f30-9a4b-000000000000"' "$work/oscdump.log" ||
   fail "no /avatar/change datagram for the first tile: $(cat "$work/oscdump.log")"
 echo "avatars_page: oscdump got $(grep '/avatar/change' "$work/oscdump.log")"

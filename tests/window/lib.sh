@@ -133,14 +133,20 @@ click() {
   sleep 0.3
 }
 
-# wait_for_line PATTERN [SECONDS]: waits until oscdump printed a line matching PATTERN.
-wait_for_line() {
-  local pattern=$1 seconds=${2:-5}
+# wait_file_line FILE PATTERN [SECONDS]: waits until FILE holds a line matching PATTERN (grep -E);
+# false when it never does.
+wait_file_line() {
+  local file=$1 pattern=$2 seconds=${3:-5}
   for _ in $(seq $((seconds * 10))); do
-    grep -qE "$pattern" "$work/oscdump.log" && return 0
+    grep -qE "$pattern" "$file" 2>/dev/null && return 0
     sleep 0.1
   done
-  fail "VRChat never got: $pattern"
+  return 1
+}
+
+# wait_for_line PATTERN [SECONDS]: waits until oscdump printed a line matching PATTERN.
+wait_for_line() {
+  wait_file_line "$work/oscdump.log" "$1" "${2:-5}" || fail "VRChat never got: $1"
 }
 
 # screenshot NAME: the window's part of the screen, kept under build/screenshots/window.

@@ -28,7 +28,7 @@ std::string cookie_line(const std::string& file) {
 
 TEST(Unlocked, MakesTheKeyAndSavesTheLoginSealed) {
     SecretServiceKeyStore store(item);
-    const CookieProtection protection = open_cookie_protection(store);
+    const CookieProtection protection = open_cookie_protection(store, NewKey::Allowed);
     ASSERT_TRUE(protection.has_key());
     const auto key = store.lookup();
     ASSERT_TRUE(key.ok() && key->has_value());
@@ -45,7 +45,7 @@ TEST(Locked, TheKeyIsNeitherReadNorReplaced) {
     const auto found = store.lookup();
     ASSERT_FALSE(found.ok());  // locked, which is not "nothing stored"
     EXPECT_NE(found.error().find("locked"), std::string::npos) << found.error();
-    EXPECT_FALSE(open_cookie_protection(store).has_key());  // and no new key in its place
+    EXPECT_FALSE(open_cookie_protection(store, NewKey::Allowed).has_key());  // and no new key in its place
 }
 
 class LockedWindow : public test::AppFixture {};
@@ -76,7 +76,7 @@ TEST(UnlockedAgain, TheLoginOpensWithTheSameKey) {
     const auto key = store.lookup();
     ASSERT_TRUE(key.ok() && key->has_value());
     EXPECT_EQ(**key, test::read_file(shared_file("key.txt")));
-    const Config loaded = load_config(open_cookie_protection(store), shared_file("config-v3.json"));
+    const Config loaded = load_config(open_cookie_protection(store, NewKey::Refused), shared_file("config-v3.json"));
     EXPECT_EQ(loaded.vrc_cookie, cookie);
     EXPECT_EQ(loaded.port, 9123);  // the change made while the keyring was locked
 }
