@@ -441,7 +441,7 @@ void quick_actions_card(const PageView& view, Config& config, PreviewBuffers& bu
     ImGui::InputTextWithHint("##quick_text", "Type and press Enter", &buffers.quick_text);
     ImGui::PopFont();
     ImGui::PopStyleVar();
-    actions.typing = ImGui::IsItemActive() && !is_blank(buffers.quick_text);
+    actions.typing = view.window_focused && ImGui::IsItemActive() && !is_blank(buffers.quick_text);
     const bool enter = ImGui::IsItemDeactivated() && enter_pressed();
 
     quick_message_chips(theme, actions);

@@ -135,7 +135,8 @@ void App::update() {
     }
 
     const bool playing = media && media->playing;
-    request_repaint(focused_() || playing ? 0.016 : 0.25);
+    const bool focused = focused_();
+    request_repaint(focused || playing ? 0.016 : 0.25);
     // ImGui spreads fast input over frames; what it left queued waits for a frame, not for the pace.
     if (!GImGui->InputEventsQueue.empty()) request_repaint();
 
@@ -172,6 +173,7 @@ void App::update() {
                         .share = share,
                         .auth = auth,
                         .has_socket = window_osc_.has_socket(),
+                        .window_focused = focused,
                         .player_avatars = players_current_avatars(workers_.session.get(), page_)};
     PageActions actions;
     page_columns([&](const ImRect& columns) {

@@ -194,6 +194,28 @@ TEST_F(PreviewColumn, EnterPostsTheTrimmedTextAndClearsTheEdit) {
     EXPECT_TRUE(drew("Showing: hello"));
 }
 
+// ImGui keeps an edit active after the window lost the keyboard (the user Alt-Tabbed to VRChat with
+// a draft): the typing flag must not stay on with it, and comes back with the focus.
+TEST_F(PreviewColumn, TypingEndsWhenTheWindowLosesFocus) {
+    frame();
+    focus_edit();
+    gui.type("half a thought");
+    frame();
+    ASSERT_TRUE(shared.typing);
+
+    ImGui::GetIO().AddFocusEvent(false);
+    window_focused = false;
+    run(0.5);
+    EXPECT_FALSE(shared.typing);
+    EXPECT_EQ(buffers.quick_text, "half a thought");  // the draft stays, unsent
+    EXPECT_FALSE(shared.quick_message);
+
+    ImGui::GetIO().AddFocusEvent(true);
+    window_focused = true;
+    frame();
+    EXPECT_TRUE(shared.typing);
+}
+
 TEST_F(PreviewColumn, BlankTextWithSendOrEnterDoesNothing) {
     frame();
     click_text("Send");
