@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The account form while a sign-in runs, in the real window under Xvfb against the VRChat API
-# stand-in (it answers after 1.5 s): "Sign in" cannot be clicked then, and must look it, dimmed as
+# stand-in (told to answer after 5 s, time enough to look at the window on a loaded machine): "Sign
+# in" cannot be clicked then, and must look it, dimmed as
 # ImGui's own disabled widgets are. Compares a pixel of the button's fill at rest and while the
 # request runs; screenshots of both go to the output folder.
 #   sign_in_busy.sh PROGRAM SCREENSHOT_FOLDER
@@ -10,7 +11,7 @@ private_bus=1
 source "$(dirname "$0")/lib.sh"
 [ -n "${VRCHAT_API_STANDIN:-}" ] || fail "VRCHAT_API_STANDIN names no stand-in of the VRChat API"
 
-"$VRCHAT_API_STANDIN" >"$work/api.url" 2>"$work/api.log" &
+"$VRCHAT_API_STANDIN" 5000 >"$work/api.url" 2>"$work/api.log" &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$work/api.url" ] && break; sleep 0.1; done
 ORVANE_VRCHAT_API_BASE_URL=$(head -n 1 "$work/api.url")
@@ -54,7 +55,8 @@ awk -v a="$at_rest" -v b="$busy" 'BEGIN { exit !(b < 0.8 * a) }' ||
 
 # A click while it runs does nothing: the stand-in is asked once.
 click_text "$sign_in_button"
-wait_text "VRChat wants your 2FA code" 10
+[ -n "$(text_box "Talking to VRChat…")" ] || fail "the answer came before the second click could be tried"
+wait_text "VRChat wants your 2FA code" 20
 [ "$(grep -c '/auth/user' "$work/api.log")" -eq 1 ] || fail "the disabled button sent another sign-in: $(cat "$work/api.log")"
 xdotool mousemove --window "$window" 330 61
 sleep 0.3
