@@ -75,32 +75,57 @@ std::string cut_to_units(std::string_view line, std::size_t budget) {
 
 }  // namespace
 
+namespace {
+
+void add_lines(std::vector<std::string>& lines, std::vector<std::string> more) {
+    for (auto& l : more) {
+        if (has_line_break(l)) l = single_line(l);
+        lines.push_back(std::move(l));
+    }
+}
+
+std::size_t unit_limit(bool invisible_bg) { return invisible_bg ? chatbox_max_units - 2 : chatbox_max_units; }
+
+}  // namespace
+
+std::vector<std::string> quick_message_lines(const Config& config, const ComposeState& state, std::string_view quick,
+                                             const Clock& clock) {
+    std::vector<std::string> lines;
+    // The header reads nothing of the live inputs.
+    if (config.show_header) add_lines(lines, module_lines(Module::Header, config, state, ComposeInputs{}, clock));
+    add_lines(lines, {apply_text_fx(quick, config.text_fx)});
+    return lines;
+}
+
+QuickMessageRoom quick_message_room(const Config& config, const ComposeState& state, std::string_view message,
+                                    const Clock& clock) {
+    const std::vector<std::string> lines = quick_message_lines(config, state, trim(message), clock);
+    QuickMessageRoom r;
+    r.units = utf16_units(lines.back());
+    // Every line above the message, each with the line break after it.
+    std::size_t above = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) above += utf16_units(lines[i]) + 1;
+    const std::size_t limit = unit_limit(config.invisible_bg);
+    r.beside_header = lines.size() > 1;
+    r.room = above < limit ? limit - above : 0;
+    return r;
+}
+
 std::string compose_chatbox(const Config& config, const ComposeState& state, const ComposeInputs& inputs,
                             const Clock& clock) {
+    if (inputs.quick) return fit_chatbox_lines(quick_message_lines(config, state, *inputs.quick, clock), config.invisible_bg);
     std::vector<std::string> lines;
     lines.reserve(chatbox_max_lines + 2);
-    auto add = [&lines](std::vector<std::string> more) {
-        for (auto& l : more) {
-            if (has_line_break(l)) l = single_line(l);
-            lines.push_back(std::move(l));
-        }
-    };
-    if (inputs.quick) {
-        if (config.show_header) add(module_lines(Module::Header, config, state, inputs, clock));
-        add({apply_text_fx(*inputs.quick, config.text_fx)});
-    } else {
-        for (Module m : config.order) {
-            if (lines.size() >= chatbox_max_lines) break;  // the rest would be dropped anyway
-            if (module_enabled(m, config, state)) add(module_lines(m, config, state, inputs, clock));
-        }
+    for (Module m : config.order) {
+        if (lines.size() >= chatbox_max_lines) break;  // the rest would be dropped anyway
+        if (module_enabled(m, config, state)) add_lines(lines, module_lines(m, config, state, inputs, clock));
     }
-
     return fit_chatbox_lines(lines, config.invisible_bg);
 }
 
 std::string fit_chatbox_lines(const std::vector<std::string>& lines, bool invisible_bg) {
     std::size_t count = std::min(lines.size(), chatbox_max_lines);
-    const std::size_t limit = invisible_bg ? chatbox_max_units - 2 : chatbox_max_units;
+    const std::size_t limit = unit_limit(invisible_bg);
     // The UTF-16 length of the first `count` lines joined by "\n".
     std::size_t units = count > 0 ? count - 1 : 0;
     std::vector<std::size_t> line_units(count);

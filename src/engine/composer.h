@@ -15,6 +15,23 @@ bool module_enabled(Module module, const Config& config, const ComposeState& sta
 std::string compose_chatbox(const Config& config, const ComposeState& state, const ComposeInputs& inputs,
                             const Clock& clock = real_clock());
 
+// The lines while a quick message is held: the header when it shows, then the styled message.
+std::vector<std::string> quick_message_lines(const Config& config, const ComposeState& state, std::string_view quick,
+                                             const Clock& clock = real_clock());
+
+// How a quick message fares beside the header: the message's length as it would be sent (styled,
+// in UTF-16 units) and the room the chatbox leaves it. One that does not fit is not sent as typed:
+// beside a header it is dropped whole, alone it is cut with "…".
+struct QuickMessageRoom {
+    std::size_t units = 0;
+    std::size_t room = 0;
+    bool beside_header = false;
+    bool fits() const { return units <= room; }
+};
+// `message` as the user typed it; it is trimmed as posting does.
+QuickMessageRoom quick_message_room(const Config& config, const ComposeState& state, std::string_view message,
+                                    const Clock& clock = real_clock());
+
 // Keeps the first 9 lines, then drops lines from the bottom and cuts a last single line with "…"
 // until the text fits in 144 units (142 with the invisible background, whose two marker characters
 // then end the text).

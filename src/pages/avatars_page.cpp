@@ -24,6 +24,7 @@ constexpr float tile_height = 212.0f;
 constexpr float tile_gap = 10.0f;
 constexpr std::size_t seen_rows_max = 30;
 constexpr float row_height = 34.0f;
+constexpr float hover_badge_margin = 6.0f;  // between the hover badge and the banner's bottom edge
 
 std::uint8_t trunc_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 
@@ -111,8 +112,9 @@ TileClicks avatar_card(const UiCtx& ctx, float w, const SavedAvatar& entry, bool
     tooltip_if(remove.id, remove.hovered, theme, "Remove from this list");
     const Response bar = sense_rect(ImRect(x0 + 11, y1 - 46, x1 - 11, y1 - 14), ImGui::GetID("bar"));
     const std::string open_text = open_on_host();
+    // The tile's own body says the same words with its badge, which a tooltip beside the pointer
+    // would cover; the bar keeps its tooltip.
     tooltip_if(bar.id, bar.hovered, theme, open_text);
-    tooltip_if(tile_id, tile.hovered, theme, open_text);
 
     // The overlay stays while the pointer is anywhere on the tile, its buttons included.
     const bool on_tile = tile.hovered || wear.hovered || remove.hovered || bar.hovered;
@@ -129,8 +131,10 @@ TileClicks avatar_card(const UiCtx& ctx, float w, const SavedAvatar& entry, bool
                   at_alpha(theme.accent_color, trunc_byte(30 + 50 * h)));
     paint_centred(dl, bc, line_galley(initials(entry.name), Family::Display, 38, white_alpha(235), 1e6f));
     if (h > 0.2f) {
+        // Below the initials, never across them: the banner's 105 px hold the 38 pt initials in its
+        // middle and the 24 px badge under them, at every tile width the grid makes.
         fill_rect(dl, banner, 14, white_alpha(trunc_byte(14 * h)));
-        paint_badge(dl, bc.x, bc.y, Align::Centre, VAlign::Middle, open_text, white, false);
+        paint_badge(dl, bc.x, banner.Max.y - hover_badge_margin, Align::Centre, VAlign::Bottom, open_text, white, false);
     }
     if (worn) paint_badge(dl, x0 + 11, y0 + 11, Align::Left, VAlign::Top, "Wearing", theme.green, true);
 

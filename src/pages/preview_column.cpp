@@ -59,6 +59,31 @@ float banner_remaining(Duration elapsed, float hold_secs) {
     return static_cast<float>(1.0 - e / std::max(static_cast<double>(hold_secs), 0.1));
 }
 
+namespace {
+
+std::string characters(std::size_t n) { return std::to_string(n) + (n == 1 ? " character" : " characters"); }
+
+}  // namespace
+
+std::optional<std::string> quick_message_warning(const QuickMessageRoom& room) {
+    if (room.fits()) return std::nullopt;
+    if (!room.beside_header) {
+        return "Cut short: " + characters(room.units) + ", the chatbox shows " + std::to_string(room.room);
+    }
+    if (room.room == 0) return std::string("Not shown: your header leaves no room for it");
+    return "Not shown: " + characters(room.units) + ", only " + std::to_string(room.room) + " fit beside your header";
+}
+
+std::string quick_room_text(const QuickMessageRoom& room) {
+    if (room.fits()) return characters(room.room - room.units) + " left";
+    return characters(room.units - room.room) + " too many";
+}
+
+std::string_view quick_banner_prefix(const QuickMessageRoom& room) {
+    if (room.fits()) return "Showing: ";
+    return room.beside_header ? "Not shown: " : "Cut short: ";
+}
+
 bool enter_pressed() {
     for (const ImGuiInputEvent& e : GImGui->InputEventsTrail) {
         if (e.Type == ImGuiInputEventType_Key && e.Key.Down &&
@@ -326,7 +351,22 @@ void toast(PageActions& actions, const Theme& theme, char32_t glyph, std::string
     actions.toasts.push_back(ToastRequest{glyph, std::move(text), theme.accent_light});
 }
 
-void quick_message_chips(const Theme& theme, PageActions& actions) {
+// Posts `text` and says what the chatbox will show of it: `shown` when it fits, else why it will not
+// be shown whole, in amber.
+void post_with_report(const PageView& view, const Config& config, std::string_view text, std::string shown,
+                      PageActions& actions) {
+    const Theme& theme = view.ctx.theme;
+    actions.post_quick_message = trim(text);
+    const QuickMessageRoom room = quick_message_room(config, view.shared.compose_state, text, view.clock);
+    if (std::optional<std::string> warning = quick_message_warning(room)) {
+        actions.toasts.push_back(ToastRequest{icon::warning, std::move(*warning), theme.amber});
+    } else {
+        toast(actions, theme, icon::paper_plane_tilt, std::move(shown));
+    }
+}
+
+void quick_message_chips(const PageView& view, const Config& config, PageActions& actions) {
+    const Theme& theme = view.ctx.theme;
     static constexpr std::string_view chips[] = {"brb", "one sec", "gtg, bye o/", "hi!"};
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
@@ -337,20 +377,37 @@ void quick_message_chips(const Theme& theme, PageActions& actions) {
             if (ImGui::GetCursorScreenPos().x + w > right) ImGui::NewLine();
         }
         if (chip(theme, false, chips[i]).clicked) {
-            actions.post_quick_message = std::string(chips[i]);
-            toast(actions, theme, icon::paper_plane_tilt, "Showing \"" + std::string(chips[i]) + "\"");
+            post_with_report(view, config, chips[i], "Showing \"" + std::string(chips[i]) + "\"", actions);
         }
     }
     ImGui::PopStyleVar();
 }
 
-void quick_send_button(const Theme& theme, bool enter, std::string& quick_text, PageActions& actions) {
-    const bool clicked = pill_button(theme, false, glyph_text(icon::paper_plane_tilt), "Send", 90).clicked;
+void quick_send_button(const PageView& view, const Config& config, bool enter, std::string& quick_text,
+                       PageActions& actions) {
+    const bool clicked = pill_button(view.ctx.theme, false, glyph_text(icon::paper_plane_tilt), "Send", 90).clicked;
     if ((clicked || enter) && !is_blank(quick_text)) {
-        actions.post_quick_message = trim(quick_text);
+        post_with_report(view, config, quick_text, "Quick message sent", actions);
         quick_text.clear();
-        toast(actions, theme, icon::paper_plane_tilt, "Quick message sent");
     }
+}
+
+// "Quick message"; gives the line it takes, where the room counter goes once the edit has its text.
+ImRect quick_message_label(const Theme& theme) {
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const float right = top.x + ImGui::GetContentRegionAvail().x;
+    label("Quick message", 12.5f, theme.text_dim);
+    return ImRect(top, ImVec2(right, top.y + ImGui::GetItemRectSize().y));
+}
+
+// At the right end of the label's line: how much room the chatbox leaves the draft, amber when over.
+void quick_room_counter(const PageView& view, const Config& config, const std::string& quick_text, const ImRect& line) {
+    const Theme& theme = view.ctx.theme;
+    const QuickMessageRoom room = quick_message_room(config, view.shared.compose_state, quick_text, view.clock);
+    const std::string text = quick_room_text(room);
+    const ImVec2 size = text_size(font_of(Family::Proportional), type::small, text);
+    paint_galley(ImGui::GetWindowDrawList(), ImVec2(line.Max.x - size.x, line.GetCenter().y - size.y / 2),
+                 Galley{text, Family::Proportional, type::small, room.fits() ? theme.text_faint : theme.amber, 0, size});
 }
 
 // "Show for [n] sec", right-aligned in the rest of the row, vertically centred on a row `height` tall.
@@ -375,27 +432,31 @@ void quick_hold_row(const Theme& theme, float& hold_secs, float height) {
     ImGui::DragFloat("##quick_hold", &hold_secs, 0.5f, 3.0f, 120.0f, "%.0f", ImGuiSliderFlags_AlwaysClamp);
 }
 
-void quick_message_banner(const PageView& view, float hold_secs, PageActions& actions) {
+void quick_message_banner(const PageView& view, const Config& config, PageActions& actions) {
     const Shared& shared = view.shared;
     if (!shared.quick_message) return;
-    const float r = banner_remaining(view.now - shared.quick_message_at, hold_secs);
+    const float r = banner_remaining(view.now - shared.quick_message_at, config.quick_hold_secs);
     if (r <= 0) return;
     const Theme& theme = view.ctx.theme;
+    // A message the chatbox does not show whole says so, in amber, for as long as it is held.
+    const QuickMessageRoom room = quick_message_room(config, shared.compose_state, *shared.quick_message, view.clock);
+    const Rgba tint = room.fits() ? theme.accent_color : theme.amber;
     vertical_space(6);
     const float w = ImGui::GetContentRegionAvail().x;
     const Response banner = allocate_exact(ImVec2(w, 46), Sense::Hover, 0);
     const ImRect& b = banner.rect;
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    fill_rect(dl, b, 10, at_alpha(theme.accent_color, 22));
-    stroke_rect_inside(dl, b, 10, 1, at_alpha(theme.accent_color, 60));
+    fill_rect(dl, b, 10, at_alpha(tint, 22));
+    stroke_rect_inside(dl, b, 10, 1, at_alpha(tint, 60));
     paint_galley(dl, b.Min + ImVec2(12, 8),
-                 line_galley("Showing: " + *shared.quick_message, Family::Proportional, 13, theme.text_main, w - 70));
+                 line_galley(std::string(quick_banner_prefix(room)) + *shared.quick_message, Family::Proportional, 13,
+                             theme.text_main, w - 70));
     const ImRect track(b.Min.x + 12, b.Max.y - 12, b.Min.x + 12 + (w - 70), b.Max.y - 9);
     fill_rect(dl, track, 2, white_alpha(20));
     const float fill = std::min(r, 1.0f) * track.GetWidth();
     if (fill > 0.5f) {
         fill_rect(dl, ImRect(track.Min, ImVec2(track.Min.x + std::max(fill, 3.0f), track.Max.y)), 2,
-                  theme.accent_light);
+                  room.fits() ? theme.accent_light : theme.amber);
     }
     // The close glyph.
     const ImVec2 c(b.Max.x - 24, (b.Min.y + b.Max.y) / 2);
@@ -433,7 +494,7 @@ void quick_actions_card(const PageView& view, Config& config, PreviewBuffers& bu
               config.invisible_bg ? "Chatbox bubble hidden" : "Chatbox bubble back");
     }
     divider(theme);
-    label("Quick message", 12.5f, theme.text_dim);
+    const ImRect label_line = quick_message_label(theme);
 
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(12, 8));
     ImGui::SetNextItemWidth(-std::numeric_limits<float>::min());
@@ -441,18 +502,19 @@ void quick_actions_card(const PageView& view, Config& config, PreviewBuffers& bu
     ImGui::InputTextWithHint("##quick_text", "Type and press Enter", &buffers.quick_text);
     ImGui::PopFont();
     ImGui::PopStyleVar();
-    actions.typing = ImGui::IsItemActive() && !is_blank(buffers.quick_text);
+    actions.typing = view.window_focused && ImGui::IsItemActive() && !is_blank(buffers.quick_text);
     const bool enter = ImGui::IsItemDeactivated() && enter_pressed();
+    quick_room_counter(view, config, buffers.quick_text, label_line);
 
-    quick_message_chips(theme, actions);
+    quick_message_chips(view, config, actions);
     vertical_space(2);
     const ImVec2 row_start = ImGui::GetCursorScreenPos();
-    quick_send_button(theme, enter, buffers.quick_text, actions);
+    quick_send_button(view, config, enter, buffers.quick_text, actions);
     ImGui::SameLine();
     quick_hold_row(theme, config.quick_hold_secs, 34);
     ImGui::SetCursorScreenPos(row_start);
     ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 34));
-    quick_message_banner(view, config.quick_hold_secs, actions);
+    quick_message_banner(view, config, actions);
 }
 
 }  // namespace

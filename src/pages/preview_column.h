@@ -5,13 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/composer.h"
 #include "shell/page_frame.h"
 
 namespace orvane {
-
-// The chatbox limits the meters measure against.
-inline constexpr std::size_t chatbox_max_units = 144;
-inline constexpr std::size_t chatbox_max_lines = 9;
 
 // The composed text as the preview shows it: without a final invisible-bubble pair.
 std::string shown_preview_text(const std::string& composed);
@@ -39,6 +36,14 @@ std::string afk_subtitle(std::optional<unsigned long long> away_seconds);
 
 // What is left of a quick message's hold after `elapsed`, 1 at the post and 0 or less once it is over.
 float banner_remaining(Duration elapsed, float hold_secs);
+
+// What the window says about a quick message, from how it fares beside the header (engine/composer.h).
+// The warning for a post that the chatbox will not show whole, in the user's words; none when it fits.
+std::optional<std::string> quick_message_warning(const QuickMessageRoom& room);
+// The room the edit shows while the user types: "12 characters left", or "3 characters too many".
+std::string quick_room_text(const QuickMessageRoom& room);
+// The banner's words before the held message: "Showing: " only while it is shown whole.
+std::string_view quick_banner_prefix(const QuickMessageRoom& room);
 
 // True when the frame's input events hold a press (or repeat) of Enter.
 bool enter_pressed();

@@ -271,10 +271,8 @@ void avatar_search_card(const PageView& view, Config& config, PageActions& actio
 
 void accent_swatch(const UiCtx& ctx, Accent accent, Config& config) {
     const Rgba colour = accent_color(accent);
-    // Painted by hand, so the dimming of the disabled row (while the album art decides) is applied
-    // here: ImGui lowers the style's alpha in a disabled scope but only its own widgets use it.
-    const float opacity = ImGui::GetStyle().Alpha;
-    const auto dimmed = [opacity](Rgba paint) { return at_opacity(paint, opacity); };
+    // Dims with the disabled row while the album art decides the colour.
+    const StyleAlpha dims;
     const ImGuiID id = ImGui::GetID(static_cast<int>(accent));
     const Response r = allocate_exact(ImVec2(40, 40), Sense::Click, id);
     const ImVec2 c = r.rect.GetCenter();
@@ -283,17 +281,17 @@ void accent_swatch(const UiCtx& ctx, Accent accent, Config& config) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (s > 0) {
         const Rgba ring = at_alpha(colour, static_cast<std::uint8_t>(255 * std::min(s, 1.0f)));
-        stroke_circle(dl, c, 15 + 4 * ease_out_back(s), 2.0f, dimmed(ring));
+        stroke_circle(dl, c, 15 + 4 * ease_out_back(s), 2.0f, ring);
     }
     paint_texture(dl, ctx.glow, ImRect(c - ImVec2(30, 30), c + ImVec2(30, 30)),
-                  dimmed(at_alpha(colour, static_cast<std::uint8_t>(std::min(90 * h, 255.0f)))));
-    fill_circle(dl, c, 13 + 1.5f * h - s, dimmed(colour));
+                  at_alpha(colour, static_cast<std::uint8_t>(std::min(90 * h, 255.0f))));
+    fill_circle(dl, c, 13 + 1.5f * h - s, colour);
     if (s > 0.5f) {
         const std::string check = glyph_text(icon::check);
         const float size = 14 * s;
         const ImVec2 extent = text_size(font_of(Family::Proportional), size, check);
         const ImVec2 at = c - extent * 0.5f;
-        const ImU32 mark = to_imgui(dimmed(white));
+        const ImU32 mark = to_imgui(white);
         probe_text(check, at, size, mark, font_of(Family::Proportional));
         dl->AddText(font_of(Family::Proportional), size, at, mark, check.c_str());
     }

@@ -21,10 +21,13 @@ namespace orvane {
 namespace {
 
 
-// The lyrics status of the frame, and the current line while lyrics are shown.
+// The lyrics status of the frame, the current line while lyrics go to the chatbox, and the index of
+// the line being sung whether they do or not (the Lyrics page shows cached lyrics either way, and a
+// new line's entrance follows it).
 struct LyricsView {
     LyricsStatus status;
     std::optional<CurrentLyricLine> line;
+    std::optional<std::size_t> sung_index;
 };
 
 LyricsView read_lyrics(Guarded<LyricsState>* record, const std::optional<MediaSnapshot>& media, const Config& config,
@@ -39,7 +42,9 @@ LyricsView read_lyrics(Guarded<LyricsState>* record, const std::optional<MediaSn
     } else {
         view.status = lyrics->status;  // a synced list is shared, not copied
     }
-    if (config.show_lyrics) view.line = current_lyric_line(*lyrics, media, config.lyrics_offset_ms, clock);
+    std::optional<CurrentLyricLine> line = current_lyric_line(*lyrics, media, config.lyrics_offset_ms, clock);
+    if (line) view.sung_index = line->index;
+    if (config.show_lyrics) view.line = std::move(line);
     return view;
 }
 
@@ -79,10 +84,8 @@ void App::update() {
     page_shortcut(page);
 
     const LyricsView lyrics = read_lyrics(workers_.lyrics.get(), media, config, *clock_);
-    const std::optional<std::size_t> line_index =
-        lyrics.line ? std::optional<std::size_t>(lyrics.line->index) : std::nullopt;
-    if (line_index != lyric_line_) {
-        lyric_line_ = line_index;
+    if (lyrics.sung_index != lyric_line_) {
+        lyric_line_ = lyrics.sung_index;
         lyric_line_since_ = now;
     }
 
@@ -135,7 +138,8 @@ void App::update() {
     }
 
     const bool playing = media && media->playing;
-    request_repaint(focused_() || playing ? 0.016 : 0.25);
+    const bool focused = focused_();
+    request_repaint(focused || playing ? 0.016 : 0.25);
     // ImGui spreads fast input over frames; what it left queued waits for a frame, not for the pace.
     if (!GImGui->InputEventsQueue.empty()) request_repaint();
 
@@ -172,6 +176,7 @@ void App::update() {
                         .share = share,
                         .auth = auth,
                         .has_socket = window_osc_.has_socket(),
+                        .window_focused = focused,
                         .player_avatars = players_current_avatars(workers_.session.get(), page_)};
     PageActions actions;
     page_columns([&](const ImRect& columns) {

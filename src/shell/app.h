@@ -74,6 +74,8 @@ public:
     const StyleCache& style_cache() const { return style_cache_; }
     const std::string& preview_text() const { return preview_text_; }
     double preview_changed_at() const { return preview_changed_at_; }
+    // GUI time at which the line being sung last changed (a line starting, ending or another one).
+    double lyric_line_since() const { return lyric_line_since_; }
     const std::vector<Toast>& toasts() const { return toasts_; }
     WindowOsc& window_osc() { return window_osc_; }
     const PageBuffers& buffers() const { return buffers_; }

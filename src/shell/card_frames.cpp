@@ -84,19 +84,6 @@ ImRect framed(const FrameStyle& style, const std::function<void()>& body) {
     return frame;
 }
 
-OpacityScope::OpacityScope(float k)
-    : list_(ImGui::GetWindowDrawList()), start_(list_->VtxBuffer.Size), k_(clamp01(k)) {}
-
-OpacityScope::~OpacityScope() {
-    if (k_ >= 1.0f) return;
-    for (int i = start_; i < list_->VtxBuffer.Size; ++i) {
-        ImU32& col = list_->VtxBuffer[i].col;
-        const auto a = static_cast<float>((col >> IM_COL32_A_SHIFT) & 0xFF);
-        const auto scaled = static_cast<ImU32>(std::lround(a * k_));
-        col = (col & ~IM_COL32_A_MASK) | (scaled << IM_COL32_A_SHIFT);
-    }
-}
-
 float card_opacity(CardFade t) {
     if (!t) return 1.0f;
     return clamp01(ease_out_cubic(clamp01(*t)));

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "shell/painters.h"
 #include "shell/palette.h"
 
 namespace orvane {
@@ -33,20 +34,6 @@ inline constexpr float page_end_space = 24.0f;
 // Draws `body` inside the frame at the cursor, across the whole available width. The body sees the
 // width inside the margins. Gives the frame's rectangle.
 ImRect framed(const FrameStyle& style, const std::function<void()>& body);
-
-// Multiplies the opacity of everything drawn into the current window while it lives by k (0..1).
-class OpacityScope {
-public:
-    explicit OpacityScope(float k);
-    ~OpacityScope();
-    OpacityScope(const OpacityScope&) = delete;
-    OpacityScope& operator=(const OpacityScope&) = delete;
-
-private:
-    ImDrawList* list_;
-    int start_;
-    float k_;
-};
 
 // A card's fade value t from fade_in (0..1), or none for a card that shows at once.
 using CardFade = std::optional<float>;

@@ -48,6 +48,9 @@ struct PageView {
     const ShareStatus& share;
     const AuthStatus& auth;
     bool has_socket = false;  // the window's own OSC socket
+    // Whether the window has the keyboard focus. ImGui keeps an edit active after the window lost it
+    // (a user who Alt-Tabs to VRChat), so what depends on the user's typing checks this as well.
+    bool window_focused = false;
 
     // Avatars page
     // The players' current avatars as the lookups found them (fresh answers only), by user id.

@@ -101,6 +101,19 @@ void paint_gradient_shape(ImDrawList* dl, const ImRect& rect, const std::uint8_t
 
 // --- small shapes -----------------------------------------------------------------------------------
 
+OpacityScope::OpacityScope(float k)
+    : list_(ImGui::GetWindowDrawList()), start_(list_->VtxBuffer.Size), k_(clamp01(k)) {}
+
+OpacityScope::~OpacityScope() {
+    if (k_ >= 1.0f) return;
+    for (int i = start_; i < list_->VtxBuffer.Size; ++i) {
+        ImU32& col = list_->VtxBuffer[i].col;
+        const auto a = static_cast<float>((col >> IM_COL32_A_SHIFT) & 0xFF);
+        const auto scaled = static_cast<ImU32>(std::lround(a * k_));
+        col = (col & ~IM_COL32_A_MASK) | (scaled << IM_COL32_A_SHIFT);
+    }
+}
+
 void fill_rect(ImDrawList* dl, const ImRect& rect, float radius, Rgba colour) {
     if (colour.a == 0) return;
     dl->AddRectFilled(rect.Min, rect.Max, to_imgui(colour), radius);

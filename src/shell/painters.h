@@ -27,6 +27,20 @@ void paint_gradient_shape(ImDrawList* dl, const ImRect& rect, const std::uint8_t
 // The outline of a rounded rectangle with corners of radius r_nw, r_ne, r_sw, r_se, clockwise.
 std::vector<ImVec2> rounded_rect_points(const ImRect& rect, float r_nw, float r_ne, float r_sw, float r_se);
 
+// Multiplies the opacity of everything drawn into the current window while it lives by k (0..1).
+class OpacityScope {
+public:
+    explicit OpacityScope(float k);
+    ~OpacityScope();
+    OpacityScope(const OpacityScope&) = delete;
+    OpacityScope& operator=(const OpacityScope&) = delete;
+
+private:
+    ImDrawList* list_;
+    int start_;
+    float k_;
+};
+
 // --- small shapes shared by the controls -----------------------------------------------------------
 
 void fill_rect(ImDrawList* dl, const ImRect& rect, float radius, Rgba colour);

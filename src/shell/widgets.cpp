@@ -130,6 +130,7 @@ void paint_galley(ImDrawList* dl, ImVec2 top_left, const Galley& g) {
 // --- controls --------------------------------------------------------------------------------------
 
 Response toggle_switch(const Theme& theme, bool& value) {
+    const StyleAlpha dims;
     const ImGuiID id = ImGui::GetID(static_cast<const void*>(&value));
     Response r = allocate_exact(ImVec2(42, 24), Sense::Click, id);
     if (r.clicked) {
@@ -186,6 +187,7 @@ Response toggle_row(const Theme& theme, bool& value, std::string_view title, std
 }
 
 void card_header(const Theme& theme, char32_t icon, std::string_view title, std::string_view subtitle) {
+    const StyleAlpha dims;
     const Response tile = allocate_exact(ImVec2(36, 36), Sense::Hover, 0);
     paint_icon_tile(ImGui::GetWindowDrawList(), theme, tile.rect, icon, true);
     ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x + 4);
@@ -216,6 +218,7 @@ void paint_icon_tile(ImDrawList* dl, const Theme& theme, const ImRect& rect, cha
 }
 
 Response chip(const Theme& theme, bool selected, std::string_view label_text) {
+    const StyleAlpha dims;
     const ImGuiID id = widget_id("chip", label_text);
     const ImVec2 ts = text_size(font_of(Family::Proportional), type::label, label_text);
     Response r = allocate_exact(ImVec2(ts.x + 26, 32), Sense::Click, id);
@@ -242,6 +245,7 @@ ImVec2 badge_size(std::string_view text, bool live) {
 }  // namespace
 
 Response badge(std::string_view text, Rgba colour, bool live) {
+    const StyleAlpha dims;
     Response r = allocate_exact(badge_size(text, live), Sense::Hover, 0);
     paint_badge(ImGui::GetWindowDrawList(), r.rect.Min.x, (r.rect.Min.y + r.rect.Max.y) / 2, Align::Left,
                 VAlign::Middle, text, colour, live);
@@ -271,6 +275,7 @@ ImRect paint_badge(ImDrawList* dl, float x, float y, Align halign, VAlign valign
 
 Response pill_button(const Theme& theme, bool secondary, std::string_view icon, std::string_view label_text,
                      std::optional<float> min_width) {
+    const StyleAlpha dims;
     std::string text;
     if (!icon.empty() && !label_text.empty()) {
         text = std::string(icon) + "  " + std::string(label_text);
@@ -305,6 +310,7 @@ Response pill_button(const Theme& theme, bool secondary, std::string_view icon, 
 }
 
 Response icon_button(const Theme& theme, char32_t glyph, float side, bool enabled) {
+    const StyleAlpha dims;
     const std::string text = glyph_text(glyph);
     const ImGuiID id = widget_id("icon", text);
     Response r = allocate_exact(ImVec2(side, side), enabled ? Sense::Click : Sense::Hover, id);
@@ -325,6 +331,7 @@ Response icon_button(const Theme& theme, char32_t glyph, float side, bool enable
 }
 
 Response media_button(ImGuiID key, float cx, float cy, float radius, char32_t glyph, bool primary) {
+    const StyleAlpha dims;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     Response r;
     r.id = key;
@@ -353,6 +360,7 @@ Response media_button(ImGuiID key, float cx, float cy, float radius, char32_t gl
 }
 
 void divider(const Theme& theme) {
+    const StyleAlpha dims;
     const Response r = allocate_exact(ImVec2(ImGui::GetContentRegionAvail().x, 13), Sense::Hover, 0);
     const float y = (r.rect.Min.y + r.rect.Max.y) / 2;
     stroke_line(ImGui::GetWindowDrawList(), ImVec2(r.rect.Min.x, y), ImVec2(r.rect.Max.x, y), 1, theme.line);

@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "shell/fonts.h"
+#include "shell/painters.h"
 #include "shell/palette.h"
 #include "shell/type_scale.h"
 
@@ -30,6 +31,14 @@ enum class Sense { Hover, Click };
 Response allocate_exact(ImVec2 size, Sense sense, ImGuiID id);
 // Whether the current scope is disabled (ImGui::BeginDisabled).
 bool ui_disabled();
+
+// While it lives, what is painted by hand into the current window follows the style's alpha, as
+// ImGui's own widgets do: inside ImGui::BeginDisabled it dims by style.DisabledAlpha. Every control
+// of the kit paints under one; so does a page's own hand-painted control.
+class StyleAlpha : OpacityScope {
+public:
+    StyleAlpha() : OpacityScope(ImGui::GetStyle().Alpha) {}
+};
 
 // How a box sits against its anchor: the anchor at the box's left edge, centre or right edge, or at its
 // top, middle or bottom (in this order, from the box's start to its end).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/composer.h"
+#include "engine/text_fx.h"
 #include "base/text.h"
 #include "support/tz.h"
 
@@ -128,6 +129,57 @@ TEST(Composer, QuickMessage) {
     // Together over the limit: the quick message, last, is dropped.
     f.inputs.quick = std::string(140, 'q');
     EXPECT_EQ(f.compose(), "Header");
+}
+
+// The room a quick message has, and whether the composer would send it whole: the window reports
+// a post by this, so it has to agree with what compose_chatbox does with the held message.
+TEST(Composer, QuickMessageRoomAgreesWithWhatIsSent) {
+    struct Case {
+        const char* what;
+        bool header;
+        std::string title;
+        bool invisible;
+        TextFx fx;
+        std::string message;
+        std::size_t units, room;
+        bool beside_header;
+    };
+    const Case cases[] = {
+        {"alone, short", false, "", false, TextFx::Normal, "brb", 3, 144, false},
+        {"alone, exactly the limit", false, "", false, TextFx::Normal, std::string(144, 'x'), 144, 144, false},
+        {"alone, one over: cut", false, "", false, TextFx::Normal, std::string(145, 'x'), 145, 144, false},
+        {"alone, 500 characters", false, "", false, TextFx::Normal, std::string(500, 'x'), 500, 144, false},
+        {"invisible bubble keeps two", false, "", true, TextFx::Normal, std::string(143, 'x'), 143, 142, false},
+        {"blank title: no header", true, "   ", false, TextFx::Normal, std::string(144, 'x'), 144, 144, false},
+        {"header leaves 144 - 7", true, "Header", false, TextFx::Normal, std::string(137, 'x'), 137, 137, true},
+        {"one over beside the header", true, "Header", false, TextFx::Normal, std::string(138, 'x'), 138, 137, true},
+        {"header and invisible", true, "Header", true, TextFx::Normal, std::string(136, 'x'), 136, 135, true},
+        {"trimmed as posted", true, "Header", false, TextFx::Normal, "  " + std::string(137, 'x') + "  ", 137, 137,
+         true},
+        {"styled letters count as sent", false, "", false, TextFx::Bold, std::string(72, 'a'), 144, 144, false},
+        {"styled letters, one over", false, "", false, TextFx::Bold, std::string(73, 'a'), 146, 144, false},
+        {"a styled title takes more room", true, "ab", false, TextFx::Bold, "hi", 4, 139, true},
+        {"header longer than the chatbox", true, std::string(150, 'h'), false, TextFx::Normal, "hi", 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.config.show_header = c.header;
+        f.config.title = c.title;
+        f.config.invisible_bg = c.invisible;
+        f.config.text_fx = c.fx;
+        const QuickMessageRoom r = quick_message_room(f.config, f.state, c.message, f.clock);
+        EXPECT_EQ(r.units, c.units) << c.what;
+        EXPECT_EQ(r.room, c.room) << c.what;
+        EXPECT_EQ(r.beside_header, c.beside_header) << c.what;
+        // Fitting means the message goes out whole as the chatbox's last line.
+        f.inputs.quick = trim(c.message);
+        std::string sent = f.compose();
+        if (sent.ends_with("\x03\x1f")) sent.resize(sent.size() - 2);
+        const std::string styled = apply_text_fx(*f.inputs.quick, c.fx);
+        const bool whole = sent.ends_with(styled) &&
+                           (sent.size() == styled.size() || sent[sent.size() - styled.size() - 1] == '\n');
+        EXPECT_EQ(r.fits(), whole) << c.what << ": " << sent;
+    }
 }
 
 TEST(Composer, AfkStandsAtTheStatusPlace) {

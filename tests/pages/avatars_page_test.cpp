@@ -179,7 +179,7 @@ TEST(AvatarsDecisions, OnlyAWebAddressGetsTheIndexButton) {
 
 // The Avatars page's cards with every record of their view owned by the scene.
 struct Scene : PageScene {
-    Scene() : PageScene(ImVec2(1340, 880)) {
+    explicit Scene(ImVec2 display = ImVec2(1340, 880)) : PageScene(display) {
         page = Page::Avatars;
         page_since = -100.0;
         cards = [this](const PageView& view, CardColumn& column) {
@@ -274,7 +274,7 @@ TEST_F(AvatarsCards, HoveringShowsTheOverlayTooltipsAndTheHand) {
         bool hand;
     };
     const Case cases[] = {
-        {"banner", corner + ImVec2(40, 50), "Open on vrchat.com", true},
+        {"banner", corner + ImVec2(40, 50), "", true},  // the badge says it; no tooltip to cover it
         {"bar", corner + ImVec2(30, 212 - 30), "Open on vrchat.com", true},
         {"wear", corner + ImVec2(width - 22, 212 - 66), "Wear it now, without the website", false},
         {"remove", corner + ImVec2(width - 50, 212 - 66), "Remove from this list", false},
@@ -282,7 +282,11 @@ TEST_F(AvatarsCards, HoveringShowsTheOverlayTooltipsAndTheHand) {
     for (const Case& c : cases) {
         gui.move_mouse(c.at);
         for (int i = 0; i < 30; ++i) scene.frame();
-        EXPECT_NE(scene.text(c.tooltip, 13), nullptr) << c.what;
+        if (c.tooltip.empty()) {
+            EXPECT_EQ(scene.text("Open on vrchat.com", 13), nullptr) << c.what;
+        } else {
+            EXPECT_NE(scene.text(c.tooltip, 13), nullptr) << c.what;
+        }
         EXPECT_EQ(ImGui::GetMouseCursor() == ImGuiMouseCursor_Hand, c.hand) << c.what;
         // The overlay badge on the banner stays while the pointer is anywhere on the tile.
         int badges = 0;
@@ -294,6 +298,40 @@ TEST_F(AvatarsCards, HoveringShowsTheOverlayTooltipsAndTheHand) {
     int badges = 0;
     for (const DrawnText& t : gui.texts()) badges += t.text == "Open on vrchat.com";
     EXPECT_EQ(badges, 2);  // only the two bars
+}
+
+// The hover badge sits under the initials inside the banner, whole, on the narrowest tile the grid
+// makes (two columns in a narrow page) and on the widest (four in a wide one).
+TEST(AvatarsTileBadge, ReadableBesideTheInitialsAtEveryTileWidth) {
+    struct Case {
+        float display, tile_low, tile_high;
+    };
+    // 145 is the narrowest tile the grid's own table names; the window never makes one narrower.
+    const Case cases[] = {{352, 145, 145}, {2200, 480, 560}};
+    for (const auto& [display, tile_low, tile_high] : cases) {
+        Scene scene(ImVec2(display, 900));
+        scene.config.avatars = {{"avtr_aaaaaaaa-1111", "Wide Word"}, {"avtr_bbbbbbbb-2222", "Owl"}};
+        scene.frame();
+        const ImVec2 corner = scene.tile("Wide Word");
+        const float width = scene.tile("Owl").x - corner.x - 10;
+        ASSERT_GE(width, tile_low) << display;
+        ASSERT_LE(width, tile_high) << display;
+        scene.gui.move_mouse(corner + ImVec2(width / 2, 50));
+        for (int i = 0; i < 30; ++i) scene.frame();
+        const DrawnText* initials = scene.text("WW", 38);
+        const DrawnText* words = scene.text("Open on vrchat.com", 11.5f);
+        ASSERT_NE(initials, nullptr) << display;
+        ASSERT_NE(words, nullptr) << display;
+        const ImRect letters = GuiHarness::box_of(*initials);
+        // The badge: its words 11 in from either side, 24 high around their middle.
+        const ImRect text = GuiHarness::box_of(*words);
+        const ImRect badge(text.Min.x - 11, text.GetCenter().y - 12, text.Max.x + 11, text.GetCenter().y + 12);
+        EXPECT_FALSE(badge.Overlaps(letters)) << display << ": badge " << badge.Min.y << ".." << badge.Max.y
+                                              << ", initials " << letters.Min.y << ".." << letters.Max.y;
+        const ImRect banner(corner.x + 1, corner.y + 1, corner.x + width - 1, corner.y + 106);
+        EXPECT_TRUE(banner.Contains(badge)) << display << ": tile " << width << " wide, badge " << badge.GetWidth();
+        EXPECT_NEAR(badge.GetCenter().x, banner.GetCenter().x, 0.5f) << display;
+    }
 }
 
 TEST_F(AvatarsCards, GridRowsAndEmptyStates) {

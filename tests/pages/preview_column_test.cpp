@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/icons.h"
 #include "shell/page_actions.h"
 #include "shell/painters.h"
 #include "support/gui/gui_harness.h"
@@ -91,6 +92,28 @@ TEST(PreviewHelpers, BannerDrainsOverTheHoldTime) {
         {50ms, 0, 0.5f},  // the 0.1 s floor guards a zero hold
     };
     for (const auto& [elapsed, hold, r] : cases) EXPECT_NEAR(banner_remaining(elapsed, hold), r, 1e-5f);
+}
+
+TEST(PreviewHelpers, QuickMessageReportSaysWhatTheChatboxShows) {
+    struct Case {
+        QuickMessageRoom room;
+        std::optional<std::string> warning;
+        std::string room_text, banner;
+    };
+    const Case cases[] = {
+        {{3, 144, false}, std::nullopt, "141 characters left", "Showing: "},
+        {{143, 144, false}, std::nullopt, "1 character left", "Showing: "},
+        {{137, 137, true}, std::nullopt, "0 characters left", "Showing: "},
+        {{500, 144, false}, "Cut short: 500 characters, the chatbox shows 144", "356 characters too many", "Cut short: "},
+        {{138, 137, true}, "Not shown: 138 characters, only 137 fit beside your header", "1 character too many",
+         "Not shown: "},
+        {{2, 0, true}, "Not shown: your header leaves no room for it", "2 characters too many", "Not shown: "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quick_message_warning(c.room), c.warning) << c.room.units;
+        EXPECT_EQ(quick_room_text(c.room), c.room_text) << c.room.units;
+        EXPECT_EQ(quick_banner_prefix(c.room), c.banner) << c.room.units;
+    }
 }
 
 // --- the cards through the harness ---------------------------------------------------------------
@@ -190,8 +213,88 @@ TEST_F(PreviewColumn, EnterPostsTheTrimmedTextAndClearsTheEdit) {
     EXPECT_FALSE(shared.typing);
     EXPECT_EQ(buffers.quick_text, "");
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Quick message sent"});
+    EXPECT_EQ(toasts[0].colour, theme.accent_light);
     frame();
     EXPECT_TRUE(drew("Showing: hello"));
+}
+
+// ImGui keeps an edit active after the window lost the keyboard (the user Alt-Tabbed to VRChat with
+// a draft): the typing flag must not stay on with it, and comes back with the focus.
+TEST_F(PreviewColumn, TypingEndsWhenTheWindowLosesFocus) {
+    frame();
+    focus_edit();
+    gui.type("half a thought");
+    frame();
+    ASSERT_TRUE(shared.typing);
+
+    ImGui::GetIO().AddFocusEvent(false);
+    window_focused = false;
+    run(0.5);
+    EXPECT_FALSE(shared.typing);
+    EXPECT_EQ(buffers.quick_text, "half a thought");  // the draft stays, unsent
+    EXPECT_FALSE(shared.quick_message);
+
+    ImGui::GetIO().AddFocusEvent(true);
+    window_focused = true;
+    frame();
+    EXPECT_TRUE(shared.typing);
+}
+
+// A quick message that the chatbox will not show whole is still posted (the chatbox keeps its rule),
+// but the window says so instead of "Quick message sent": amber, with its length against the room.
+TEST_F(PreviewColumn, TooLongQuickMessageIsReportedNotSent) {
+    struct Case {
+        const char* title;
+        std::string toast, banner, counter_before, counter_after;
+    };
+    const Case cases[] = {
+        {"Header", "Not shown: 500 characters, only 137 fit beside your header", "Not shown: ", "137 characters left",
+         "363 characters too many"},
+        {"", "Cut short: 500 characters, the chatbox shows 144", "Cut short: ", "144 characters left",
+         "356 characters too many"},
+    };
+    for (const Case& c : cases) {
+        shared = Shared{};
+        toasts.clear();
+        shared.config.show_header = true;
+        shared.config.title = c.title;
+        frame();
+        const DrawnText* before = gui.find_text(c.counter_before);
+        ASSERT_NE(before, nullptr) << c.counter_before;
+        EXPECT_EQ(before->colour, to_imgui(theme.text_faint));
+        focus_edit();
+        gui.type(std::string(500, 'x'));
+        frame();
+        const DrawnText* after = gui.find_text(c.counter_after);
+        ASSERT_NE(after, nullptr) << c.counter_after;
+        EXPECT_EQ(after->colour, to_imgui(theme.amber));
+        press_enter();
+        ASSERT_TRUE(shared.quick_message);
+        EXPECT_EQ(shared.quick_message->size(), 500u);
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0].text, c.toast);
+        EXPECT_EQ(toasts[0].colour, theme.amber);
+        EXPECT_EQ(toasts[0].icon, icon::warning);
+        frame();
+        bool banner = false;
+        for (const DrawnText& t : gui.texts()) banner = banner || t.text.starts_with(c.banner + "xxx");
+        EXPECT_TRUE(banner) << c.banner;
+    }
+}
+
+// A chip whose text does not fit beside a long header is reported the same way.
+TEST_F(PreviewColumn, ChipBesideALongHeaderIsReportedNotShown) {
+    shared.config.show_header = true;
+    shared.config.title = std::string(142, 'h');
+    frame();
+    click_text("one sec");
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, "Not shown: 7 characters, only 1 fit beside your header");
+    EXPECT_EQ(toasts[0].colour, theme.amber);
+    shared.config.title = "Header";
+    click_text("hi!");
+    EXPECT_EQ(toasts.back().text, "Showing \"hi!\"");
+    EXPECT_EQ(toasts.back().colour, theme.accent_light);
 }
 
 TEST_F(PreviewColumn, BlankTextWithSendOrEnterDoesNothing) {

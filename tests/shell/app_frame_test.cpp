@@ -161,6 +161,43 @@ TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
     EXPECT_LE(app->repaint_after(), 0.016);
 }
 
+// The Lyrics page shows cached lyrics with "Send lyrics to chatbox" off, and its new-line entrance
+// runs from lyric_line_since: that time follows the sung line either way, while the chatbox (and the
+// preview composed like it) still gets no lyric line.
+TEST_F(AppFrame, SungLineMovesItsTimeAlsoWhileLyricsStayOutOfTheChatbox) {
+    start();
+    app->shared()->lock()->config.show_lyrics = false;
+    auto play_at = [&](Duration position) {
+        std::lock_guard lock(desktop.media->mutex);
+        desktop.media->player = "org.mpris.MediaPlayer2.test";
+        PlayerReading song;
+        song.title = "Sung";
+        song.artist = "Singer";
+        song.position = position;  // paused, so the clock does not move it
+        desktop.media->reading = song;
+    };
+    *app->workers().lyrics->lock() =
+        LyricsState{make_track_key("Sung", "Singer"),
+                    LyricsStatus::synced({{"first words", 0ms}, {"second words", 2000ms}}), false};
+    // The media watcher publishes a reading within its 0.7 s cycle.
+    auto frames_until = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+            frame();
+        }
+        return done();
+    };
+    play_at(500ms);
+    ASSERT_TRUE(frames_until([&] { return app->lyric_line_since() > 0; }));
+    const double first_line = app->lyric_line_since();
+
+    play_at(2500ms);
+    ASSERT_TRUE(frames_until([&] { return app->lyric_line_since() != first_line; }));
+    EXPECT_EQ(app->lyric_line_since(), gui.now());
+    EXPECT_EQ(app->preview_text().find("words"), std::string::npos) << app->preview_text();
+}
+
 TEST_F(AppFrame, InputImGuiLeftQueuedIsTakenInTheNextFrame) {
     start();
     run(1.0);

@@ -1,6 +1,7 @@
 #include "shell/widgets.h"
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,76 @@ TEST_F(Widgets, DisabledSwitchRowDimsAndIgnoresClicks) {
     ASSERT_NE(gui.find_text("Shows the dots while you type"), nullptr);
     gui.click(r.rect.GetCenter(), body);
     EXPECT_TRUE(value);
-    // The grey knob and the surface overlay mark it as disabled.
-    EXPECT_GT(gui.count_vertices(to_imgui(rgb(150, 150, 160))), 0);
-    EXPECT_GT(gui.count_vertices(to_imgui(at_alpha(theme.surface, 150))), 0);
+    // The grey knob and the surface overlay mark it as disabled, both dimmed with the row.
+    const auto dimmed = [](Rgba c) {
+        const ImU32 col = to_imgui(c);
+        const auto a = std::lround(static_cast<float>(col >> IM_COL32_A_SHIFT) * ImGui::GetStyle().DisabledAlpha);
+        return (col & ~IM_COL32_A_MASK) | (static_cast<ImU32>(a) << IM_COL32_A_SHIFT);
+    };
+    EXPECT_GT(gui.count_vertices(dimmed(rgb(150, 150, 160))), 0);
+    EXPECT_GT(gui.count_vertices(dimmed(at_alpha(theme.surface, 150))), 0);
     // The switch sits at the row's right edge.
     EXPECT_NEAR(r.rect.Max.x, ImGui::GetIO().DisplaySize.x - ImGui::GetStyle().WindowPadding.x, 1.0f);
+}
+
+// The highest alpha among the vertices drawn inside `rect` in the last frame.
+int max_alpha_within(const ImRect& rect) {
+    int highest = -1;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (const ImDrawList* list : data->CmdLists) {
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            if (rect.Contains(v.pos)) highest = std::max(highest, static_cast<int>(v.col >> IM_COL32_A_SHIFT));
+        }
+    }
+    return highest;
+}
+
+// ImGui dims its own widgets inside BeginDisabled by style.DisabledAlpha; the kit's painted controls
+// must look disabled the same way (a "Sign in" that cannot be clicked must not look clickable), and
+// ignore clicks.
+TEST_F(Widgets, EveryControlDimsAndIgnoresClicksWhenDisabled) {
+    bool on = false;
+    struct Control {
+        const char* name;
+        std::function<Response()> draw;
+        bool clickable;
+    };
+    const Control controls[] = {
+        {"primary pill", [&] { return pill_button(theme, false, glyph_text(icon::sign_in), "Sign in", NAN); }, true},
+        {"secondary pill", [&] { return pill_button(theme, true, "", "Reset"); }, true},
+        {"chip", [&] { return chip(theme, false, "brb"); }, true},
+        {"switch", [&] { return toggle_switch(theme, on); }, true},
+        {"icon button", [&] { return icon_button(theme, icon::trash, 30, true); }, true},
+        {"media button", [&] { return media_button(ImHashStr("play"), 300, 300, 22, icon::play, true); }, true},
+        {"badge", [&] { return badge("Synced", theme.green, false); }, false},
+    };
+    const float dimmed = 255 * ImGui::GetStyle().DisabledAlpha;
+    for (const Control& c : controls) {
+        on = false;
+        Response r;
+        bool disabled = false, clicked = false;
+        auto body = [&] {
+            ImGui::BeginDisabled(disabled);
+            r = c.draw();
+            ImGui::EndDisabled();
+            clicked |= r.clicked;
+        };
+        gui.frame(body);
+        EXPECT_EQ(max_alpha_within(r.rect), 255) << c.name;
+        disabled = true;
+        gui.frame(body);
+        EXPECT_NEAR(max_alpha_within(r.rect), dimmed, 1.0) << c.name;
+        if (c.clickable) {
+            gui.click(r.rect.GetCenter(), body);
+            EXPECT_FALSE(clicked) << c.name;
+            EXPECT_FALSE(on) << c.name;
+            EXPECT_NEAR(max_alpha_within(r.rect), dimmed, 1.0) << c.name << " under the pointer";
+            disabled = false;
+            gui.click(r.rect.GetCenter(), body);
+            EXPECT_TRUE(clicked) << c.name;  // the same control takes clicks again once enabled
+        }
+        gui.move_mouse(ImVec2(-100, -100));
+    }
 }
 
 TEST_F(Widgets, SizesOfChipsBadgesPillsAndDividers) {

@@ -2,21 +2,23 @@
 // One account: name "walker", password "correct horse", display name "Walker", with an authenticator
 // code "123456" asked for after the password. Signed in, a player "usr_X" wears "avtr_X" and every
 // avatar is public. The index at "/api/avatars" stores what it is sent.
-// The password and the code are answered after 1.5 s, as by a distant server, so that the window's
-// state while it waits can be seen.
-// Each argument is the value of a login cookie saved earlier ("auth=" left off): a session that is
-// already verified, as a saved login that a later start checks.
+// The password and the code are answered after 1.5 s (or the milliseconds of a "--think=MS"
+// argument), as by a distant server, so that the window's state while it waits can be seen.
+// Every other argument is the value of a login cookie saved earlier ("auth=" left off): a session
+// that is already verified, as a saved login that a later start checks.
 // Prints "http://127.0.0.1:PORT" once it listens (the API's base and the index's site) and serves
 // until it is killed. Every request is logged to stderr as method, path and status, without headers
 // (no password or cookie ever reaches the log); what the index is sent is logged as one line per
 // avatar, "index: ID NAME".
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <httplib.h>
@@ -31,7 +33,7 @@ constexpr const char* account_password = "correct horse";
 constexpr const char* account_display_name = "Walker";
 constexpr const char* account_id = "usr_3f1e5a70-9c2b-4d8e-a6f1-0b7c2d9e4a51";
 constexpr const char* account_code = "123456";
-constexpr auto think_time = std::chrono::milliseconds(1500);
+std::chrono::milliseconds think_time{1500};
 
 // Login cookies handed out, and whether the code was given for each.
 class Sessions {
@@ -102,7 +104,14 @@ nlohmann::json current_user() {
 
 int main(int argc, char** argv) {
     Sessions sessions;
-    for (int i = 1; i < argc; ++i) sessions.restore(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--think=")) {
+            think_time = std::chrono::milliseconds(std::strtol(argv[i] + 8, nullptr, 10));
+        } else {
+            sessions.restore(argv[i]);
+        }
+    }
     httplib::Server server;
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);

@@ -118,6 +118,24 @@ start_program() {
   sleep 1.5  # the first frames and the page's fade-in
 }
 
+# start_against_vrchat PROGRAM [FIELDS]: a display, oscdump standing in for VRChat, and the program
+# sending to it every 1.5 s, without the song, progress and lyric lines, with these settings besides
+# (JSON members, one per line).
+start_against_vrchat() {
+  local program=$1 fields=${2:-}
+  start_display
+  start_vrchat_stand_in
+  start_program "$program" "{
+  \"ip\": \"127.0.0.1\",
+  \"port\": $VRCHAT_PORT,
+  \"interval_secs\": 1.5,
+  \"show_music\": false,
+  \"show_progress\": false,
+  \"show_lyrics\": false${fields:+,
+$fields}
+}"
+}
+
 stop_program() {
   kill "$program_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true

@@ -7,18 +7,8 @@ program=$(realpath "$1")
 shots=$(realpath -m "${2:-screenshots}")
 source "$(dirname "$0")/lib.sh"
 
-start_display
-start_vrchat_stand_in
-start_program "$program" "{
-  \"ip\": \"127.0.0.1\",
-  \"port\": $VRCHAT_PORT,
-  \"interval_secs\": 1.5,
-  \"typing_indicator\": true,
-  \"show_music\": false,
-  \"show_progress\": false,
-  \"show_lyrics\": false,
-  \"quick_hold_secs\": 30.0
-}"
+start_against_vrchat "$program" '"typing_indicator": true,
+  "quick_hold_secs": 30.0'
 
 # Where the controls sit in the 1340 x 880 window (the right-hand column starts at x 980).
 send_toggle=(118 758)

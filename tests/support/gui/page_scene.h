@@ -39,6 +39,7 @@ struct PageRecords {
     double page_since = -10.0;  // the page opened long ago: every fade has finished
     double preview_changed_at = -10.0;
     bool has_socket = false;
+    bool window_focused = true;
 
     // The frame's context at GUI time `now`.
     UiCtx ctx(double now) const { return UiCtx{*glow, now, page_since, theme}; }
@@ -59,6 +60,7 @@ struct PageRecords {
                         .share = share,
                         .auth = auth,
                         .has_socket = has_socket,
+                        .window_focused = window_focused,
                         .player_avatars = player_avatars};
     }
 };

@@ -60,9 +60,9 @@ wait_text "2 saved · click one, or its button, to open it on vrchat.com"
 avatars_form_crop "$work/form-empty.png"
 step avatars
 
-# Row 40: the tooltips of a tile, its bar and its buttons, each shown once the pointer rests there.
+# Row 40: the tooltips of a tile's bar and its buttons, each shown once the pointer rests there.
 # While the pointer is on a tile, its overlay badge is a third "Open on vrchat.com" (after the two
-# bars), so the tile's or the bar's tooltip is the fourth.
+# bars), so the bar's tooltip is the fourth; the tile's body has none, its badge says the words.
 # avatars_tooltip X Y TEXT [N]: from the page's margin, where no tooltip shows, the pointer goes to
 # X, Y; TEXT must then show for the Nth time.
 avatars_tooltip() {
@@ -73,7 +73,9 @@ avatars_tooltip() {
   wait_text "$3" 5 "${4:-1}"
 }
 # shellcheck disable=SC2046
-avatars_tooltip $(avatars_tile_point avtr_3a5b7c01 60 -86) "Open on vrchat.com" 4
+avatars_tooltip $(avatars_tile_point avtr_3a5b7c01 60 -86) "Open on vrchat.com" 3
+sleep 0.5
+[ -z "$(text_box "Open on vrchat.com" 4)" ] || fail "the tile's body shows a tooltip over its badge"
 step avatars-hover-tile
 # shellcheck disable=SC2046
 avatars_tooltip $(avatars_tile_point avtr_3a5b7c01 60 43) "Open on vrchat.com" 4

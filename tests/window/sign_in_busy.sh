@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The account form while a sign-in runs, in the real window under Xvfb against the VRChat API
+# stand-in (told to answer after 5 s, time enough to look at the window on a loaded machine): "Sign
+# in" cannot be clicked then, and must look it, dimmed as
+# ImGui's own disabled widgets are. Compares a pixel of the button's fill at rest and while the
+# request runs; screenshots of both go to the output folder.
+#   sign_in_busy.sh PROGRAM SCREENSHOT_FOLDER
+program=$(realpath "$1")
+shots=$(realpath -m "${2:-screenshots}")
+private_bus=1
+source "$(dirname "$0")/lib.sh"
+[ -n "${VRCHAT_API_STANDIN:-}" ] || fail "VRCHAT_API_STANDIN names no stand-in of the VRChat API"
+
+"$VRCHAT_API_STANDIN" --think=5000 >"$work/api.url" 2>"$work/api.log" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/api.url" ] && break; sleep 0.1; done
+ORVANE_VRCHAT_API_BASE_URL=$(head -n 1 "$work/api.url")
+[ -n "$ORVANE_VRCHAT_API_BASE_URL" ] || fail "the API stand-in never said its address"
+export ORVANE_VRCHAT_API_BASE_URL
+
+start_display
+start_program "$program" "" settings
+
+# The button's text is its icon (U+E428), two blanks and the words.
+sign_in_button="$(printf '\xee\x90\xa8')  Sign in"
+wait_text "$sign_in_button"
+read -r text_left _ _ _ <<<"$(text_box "$sign_in_button")"
+read -r sign_x sign_y < <(text_centre "$sign_in_button")
+# brightness X Y: the sum of red, green and blue of one pixel of the window as it is now.
+brightness() {
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n 1 |
+    sed -E 's/.*srgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/' | awk '{ print $1 + $2 + $3 }'
+}
+# The pill's fill, 7 left of its text (inside its 14 of padding), away from the pointer.
+fill_x=$((text_left - 7))
+xdotool mousemove --window "$window" 330 61
+sleep 0.3
+at_rest=$(brightness "$fill_x" "$sign_y")
+import -window root -crop 1340x880+0+0 +repage "$shots/account-at-rest.png"
+
+# The two edits stand left of the button: the name edit's middle 372 and the password edit's 154
+# left of the button's text middle.
+click $((sign_x - 372)) "$sign_y"
+xdotool type --delay 30 "walker"
+click $((sign_x - 154)) "$sign_y"
+xdotool type --delay 30 "correct horse"
+click_text "$sign_in_button"
+xdotool mousemove --window "$window" 330 61
+wait_text "Talking to VRChat…"
+busy=$(brightness "$fill_x" "$sign_y")
+import -window root -crop 1340x880+0+0 +repage "$shots/account-signing-in.png"
+echo "sign_in_busy: the button's fill at rest $at_rest, while signing in $busy (sum of red, green, blue)"
+awk -v a="$at_rest" -v b="$busy" 'BEGIN { exit !(b < 0.8 * a) }' ||
+  fail "\"Sign in\" looks the same while a sign-in runs ($at_rest at rest, $busy busy)"
+
+# A click while it runs does nothing: the stand-in is asked once.
+click_text "$sign_in_button"
+[ -n "$(text_box "Talking to VRChat…")" ] || fail "the answer came before the second click could be tried"
+wait_text "VRChat wants your 2FA code" 20
+[ "$(grep -c '/auth/user' "$work/api.log")" -eq 1 ] || fail "the disabled button sent another sign-in: $(cat "$work/api.log")"
+xdotool mousemove --window "$window" 330 61
+sleep 0.3
+again=$(brightness "$fill_x" "$sign_y")
+awk -v a="$at_rest" -v b="$again" 'BEGIN { exit !(b > 0.95 * a && b < 1.05 * a) }' ||
+  fail "\"Sign in\" stayed dimmed after the answer ($at_rest at rest, $again now)"
+echo "sign_in_busy: dimmed while the request ran, itself again after it"
