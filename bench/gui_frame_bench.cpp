@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "shell/app.h"
@@ -237,6 +238,31 @@ void BM_DisplayForm(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(display_form(line, nullptr));
 }
 BENCHMARK(BM_DisplayForm)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
+
+// The first frame that shows a line of a script: for Arabic and Devanagari the script's face is opened
+// then (once per family for the life of the program); every line's glyphs are rasterised then.
+void BM_FirstLineOfAScript(benchmark::State& state) {
+    static const char* const lines[] = {
+        "Hey there! Just vibing in the Black Cat, come say hi",
+        "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645\u060C \u0644\u0627 \u062A\u0646\u0633\u064E "
+        "\u0627\u0644\u0642\u0647\u0648\u0629",
+        "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E, \u0915\u0948\u0938\u0947 \u0939\u094B?",
+    };
+    static const char* const labels[] = {"Latin", "Arabic", "Devanagari"};
+    const char* line = lines[state.range(0)];
+    state.SetLabel(labels[state.range(0)]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto gui = std::make_unique<test::GuiHarness>();
+        gui->frame([] { label("Ready", 15, white); });
+        state.ResumeTiming();
+        gui->frame([&] { label(line, 15, white); });
+        state.PauseTiming();
+        gui.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstLineOfAScript)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 // Home's summaries with every module on and a song playing (argument 1) or nothing (0).
 void BM_HomeSummariesFrame(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "shell/display_text.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include <fribidi.h>
@@ -15,8 +17,6 @@ namespace {
 constexpr char32_t variation_selector_16 = 0xFE0F;
 constexpr char32_t keycap = 0x20E3;
 constexpr char32_t replacement = 0xFFFD;
-constexpr char32_t private_planes_first = 0xF0000;
-constexpr char32_t last_code_point = 0x10FFFF;
 // What FriBidi leaves where the second letter of a ligature was.
 constexpr char32_t ligature_fill = 0xFEFF;
 
@@ -64,24 +64,32 @@ std::u32string composed(const std::u32string& text) {
     return U_FAILURE(status) ? text : out;
 }
 
-// "base, U+FE0F" becomes the base's colour variant when the colour face has the base. Keycap bases
-// (digits, # and *) are left: their emoji is the whole keycap sequence, which stays drawn as parts.
-std::u32string with_colour_variants(const std::u32string& text, const ColourFaceLookup& colour_face_has) {
+// The text's own characters where the colour variants lie are drawn as U+FFFD.
+void replace_variant_lookalikes(std::u32string& text) {
+    for (char32_t& c : text) {
+        if (c >= colour_variants_first && c <= colour_variants_last) c = replacement;
+    }
+}
+
+// "base, U+FE0F" becomes the base's colour variant when the colour face has the base. Done after the
+// reordering: the selector stays after its base there, and the variant, a private-use character,
+// would count as a left-to-right letter where the base is neutral. Keycap bases (digits, # and *)
+// are left: their emoji is the whole keycap sequence, which stays drawn as parts.
+std::u32string with_colour_variants(const std::u32string& line, const ColourFaceLookup& colour_face_has) {
+    if (!colour_face_has || line.find(variation_selector_16) == std::u32string::npos) return line;
     std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c >= private_planes_first && c <= last_code_point) {
-            out += replacement;
-            continue;
-        }
-        const bool selected = i + 1 < text.size() && text[i + 1] == variation_selector_16;
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char32_t c = line[i];
+        const bool selected = i + 1 < line.size() && line[i + 1] == variation_selector_16;
         const bool keycap_base = c < 0x80;
-        const bool keycap_follows = i + 2 < text.size() && text[i + 2] == keycap;
-        if (selected && !keycap_base && !keycap_follows && colour_face_has && colour_face_has(c)) {
-            out += colour_variant_of(c);
-            ++i;  // the selector has done its work
-            continue;
+        const bool keycap_follows = i + 2 < line.size() && line[i + 2] == keycap;
+        if (selected && !keycap_base && !keycap_follows && colour_face_has(c)) {
+            if (const std::optional<char32_t> variant = colour_variant_of(c)) {
+                out += *variant;
+                ++i;  // the selector has done its work
+                continue;
+            }
         }
         out += c;
     }
@@ -117,11 +125,39 @@ std::u32string visual_line(std::u32string line) {
 
 }  // namespace
 
-char32_t colour_variant_of(char32_t base) { return private_planes_first + base; }
+namespace {
+
+struct ColourVariants {
+    std::mutex mutex;
+    std::unordered_map<char32_t, char32_t> of_base;
+    std::vector<char32_t> bases;  // by place
+};
+
+ColourVariants& colour_variants() {
+    static ColourVariants variants;
+    return variants;
+}
+
+}  // namespace
+
+std::optional<char32_t> colour_variant_of(char32_t base) {
+    ColourVariants& v = colour_variants();
+    std::lock_guard lock(v.mutex);
+    if (auto it = v.of_base.find(base); it != v.of_base.end()) return it->second;
+    const char32_t next = colour_variants_first + static_cast<char32_t>(v.bases.size());
+    if (next > colour_variants_last) return std::nullopt;
+    v.bases.push_back(base);
+    v.of_base.emplace(base, next);
+    return next;
+}
 
 std::optional<char32_t> colour_variant_base(char32_t c) {
-    if (c < private_planes_first || c > last_code_point) return std::nullopt;
-    return c - private_planes_first;
+    if (c < colour_variants_first || c > colour_variants_last) return std::nullopt;
+    ColourVariants& v = colour_variants();
+    std::lock_guard lock(v.mutex);
+    const std::size_t place = c - colour_variants_first;
+    if (place >= v.bases.size()) return std::nullopt;
+    return v.bases[place];
 }
 
 bool needs_display_form(std::string_view text) {
@@ -139,20 +175,24 @@ bool needs_display_form(std::string_view text) {
         const char32_t c = next_char(text, pos);
         // An invalid byte decodes as U+FFFD over one byte.
         if (c == replacement && (pos - at != 3 || text.compare(at, 3, "\xEF\xBF\xBD") != 0)) return true;
-        if (c == variation_selector_16 || c >= private_planes_first || reorders(c)) return true;
+        if (c == variation_selector_16 || (c >= colour_variants_first && c <= colour_variants_last) || reorders(c)) {
+            return true;
+        }
     }
     return !is_nfc(text);
 }
 
 std::string display_form(std::string_view text, const ColourFaceLookup& colour_face_has) {
     if (!needs_display_form(text)) return std::string(text);
-    const std::u32string chars = with_colour_variants(composed(to_u32(text)), colour_face_has);
+    std::u32string chars = composed(to_u32(text));
+    replace_variant_lookalikes(chars);
     std::u32string out;
     out.reserve(chars.size());
     std::size_t start = 0;
     while (true) {
         const std::size_t end = chars.find(U'\n', start);
-        out += visual_line(chars.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start));
+        const std::u32string line = chars.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        out += with_colour_variants(visual_line(line), colour_face_has);
         if (end == std::u32string::npos) break;
         out += U'\n';
         start = end + 1;

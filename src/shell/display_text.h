@@ -28,11 +28,17 @@ bool needs_display_form(std::string_view text);
 // its first strong character; invalid bytes become U+FFFD.
 std::string display_form(std::string_view text, const ColourFaceLookup& colour_face_has);
 
-// "base, U+FE0F" drawn from the colour face is drawn as this code point. Every character with an
-// emoji variation sequence lies below U+20000, so the mapping fills the two supplementary private
-// use planes exactly. A text's own characters in those planes are drawn as U+FFFD, so the two never
-// meet.
-char32_t colour_variant_of(char32_t base);
+// "base, U+FE0F" drawn from the colour face is drawn as a private-use code point of its own, handed
+// out the first time the base is met and kept for the life of the process. The toolkit keeps a table
+// per font size as long as the highest code point it has drawn, so the variants lie in the basic
+// plane (as the Arabic presentation forms do) rather than in the supplementary private use planes,
+// which would cost megabytes per size. Some 200 characters have a colour variant; there are 1024
+// places. A text's own characters in those places are drawn as U+FFFD, so the two never meet.
+inline constexpr char32_t colour_variants_first = 0xF400;
+inline constexpr char32_t colour_variants_last = 0xF7FF;
+// The variant of `base`; none when every place is taken.
+std::optional<char32_t> colour_variant_of(char32_t base);
+// The base of a variant handed out; none for any other code point.
 std::optional<char32_t> colour_variant_base(char32_t c);
 
 }  // namespace orvane

@@ -16,6 +16,7 @@
 #include <imgui_internal.h>
 
 #include "shell/color_bitmap_font.h"
+#include "shell/display_text.h"
 #include "shell/script_faces.h"
 #include "shell/shown_text.h"
 
@@ -283,10 +284,16 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
         // Marked as owned so that AddFont does not copy it; the loader takes the mark back at once.
         cfg.FontDataOwnedByAtlas = true;
         cfg.SizePixels = merged_size_pixels(*first, face);
-        // The icon code points come from the icon faces only: the text faces have private-use glyphs
-        // of their own there (Inter draws U+E038 as a letter).
-        static const ImWchar icon_code_points[] = {0xE000, 0xEE82, 0};
-        if (face_name != face_icons && face_name != family_ph_fill) cfg.GlyphExcludeRanges = icon_code_points;
+        // The icon code points come from the icon faces only, the colour variants from the colour face:
+        // the text faces have private-use glyphs of their own (Inter draws U+E038 as a letter).
+        static const ImWchar icons[] = {0xE000, 0xEE82, 0};
+        static const ImWchar colour_variants[] = {colour_variants_first, colour_variants_last, 0};
+        static const ImWchar icons_and_variants[] = {0xE000, 0xEE82, colour_variants_first, colour_variants_last, 0};
+        if (face_name == face_icons || face_name == family_ph_fill) {
+            cfg.GlyphExcludeRanges = colour_variants;
+        } else {
+            cfg.GlyphExcludeRanges = face.color_bitmaps ? icons : icons_and_variants;
+        }
         ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s/%s", family.c_str(), face_name.c_str());
         ImFont* added = nullptr;
         if (face.builtin) {

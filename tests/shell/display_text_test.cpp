@@ -102,26 +102,37 @@ TEST(DisplayText, EmojiSelectorPicksTheColourFace) {
         bool colour_face;
     };
     const Case cases[] = {
-        {"heart with selector", "\u2764\uFE0F", {colour_variant_of(U'\u2764')}, true},
-        {"in a sentence", "I \u2764\uFE0F it", U"I " + std::u32string{colour_variant_of(U'\u2764')} + U" it", true},
+        {"heart with selector", "\u2764\uFE0F", {*colour_variant_of(U'\u2764')}, true},
+        {"in a sentence", "I \u2764\uFE0F it", U"I " + std::u32string{*colour_variant_of(U'\u2764')} + U" it", true},
         {"heart without selector", "\u2764", U"\u2764", true},
         {"text selector", "\u2764\uFE0E", U"\u2764\uFE0E", true},
         {"no colour face", "\u2764\uFE0F", U"\u2764\uFE0F", false},
         {"colour face lacks it", "\u2602\uFE0F", U"\u2602\uFE0F", true},
+        // The heart stays a neutral character: in a right-to-left line it sits between the Hebrew word
+        // and the Latin one as the selector-less heart would.
+        {"in a right-to-left line", "\u05E9\u05DC\u05D5\u05DD \u2764\uFE0F \u00E9t\u00E9",
+         U"\u00E9t\u00E9 " + std::u32string{*colour_variant_of(U'\u2764')} + U" \u05DD\u05D5\u05DC\u05E9", true},
         // A keycap is a sequence of three: left in its parts.
         {"keycap", "1\uFE0F\u20E3", U"1\uFE0F\u20E3", true},
-        // The text's own characters in the planes the variants use never pass for a variant.
-        {"private plane character", "\U000F2764", U"\uFFFD", true},
-        {"private plane B", "\U00100000", U"\uFFFD", true},
+        // The text's own characters where the variants lie never pass for a variant.
+        {"private use character", "\uF400\uF7FF", U"\uFFFD\uFFFD", true},
+        {"other private use", "\uF3FF\uF800", U"\uF3FF\uF800", true},
     };
     for (const Case& c : cases) {
         const std::string drawn = display_form(c.stored, c.colour_face ? ColourFaceLookup(heart_and_sun) : nullptr);
         EXPECT_EQ(drawn, to_utf8(c.drawn)) << c.what << ": drawn " << code_points(drawn);
     }
-    EXPECT_EQ(colour_variant_base(colour_variant_of(U'\u2764')), U'\u2764');
-    EXPECT_EQ(colour_variant_base(colour_variant_of(U'\U0001F3F3')), U'\U0001F3F3');
+    // A base keeps its variant; different bases get different ones, in the basic plane.
+    const std::optional<char32_t> heart = colour_variant_of(U'\u2764'), flag = colour_variant_of(U'\U0001F3F3');
+    ASSERT_TRUE(heart && flag);
+    EXPECT_EQ(colour_variant_of(U'\u2764'), heart);
+    EXPECT_NE(heart, flag);
+    EXPECT_LE(*flag, 0xFFFFu);
+    EXPECT_EQ(colour_variant_base(*heart), U'\u2764');
+    EXPECT_EQ(colour_variant_base(*flag), U'\U0001F3F3');
     EXPECT_EQ(colour_variant_base(U'\u2764'), std::nullopt);
     EXPECT_EQ(colour_variant_base(U'\uE000'), std::nullopt);  // the icon font's private use area
+    EXPECT_EQ(colour_variant_base(colour_variants_last), std::nullopt);  // not handed out
 }
 
 TEST(DisplayText, OnlyTextsThatNeedItAreReshaped) {
@@ -144,7 +155,7 @@ TEST(DisplayText, OnlyTextsThatNeedItAreReshaped) {
         {"\u0661\u0662", true},                    // Arabic-Indic digits
         {"abc\u202E", true},
         {"\xFF", true},                            // an invalid byte
-        {"\U000F0041", true},
+        {"\uF500", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(needs_display_form(c.text), c.needs) << code_points(c.text);

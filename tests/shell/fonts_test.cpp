@@ -200,7 +200,7 @@ TEST(Fonts, MarksDrawNothingAndEmojiTakeTheColourFace) {
         // A whole status line measures as its visible parts: the selector after the heart adds nothing
         // to the colour heart it asks for.
         ImFont* font = font_of(Family::Proportional);
-        const ImFontGlyph* heart = glyph(Family::Proportional, colour_variant_of(U'\u2764'));
+        const ImFontGlyph* heart = glyph(Family::Proportional, *colour_variant_of(U'\u2764'));
         ASSERT_NE(heart, nullptr);
         EXPECT_EQ(text_size(font, 14, "\u2764\uFE0F").x, heart->AdvanceX);
         EXPECT_EQ(text_size(font, 14, "\U0001F44D\u200D").x, text_size(font, 14, "\U0001F44D").x);
