@@ -27,6 +27,20 @@ bool reorders(char32_t c) {
     return FRIBIDI_IS_RTL(type) || FRIBIDI_IS_ARABIC(type) || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type);
 }
 
+// Characters that need no look-up: Latin up to the combining accents, the punctuation, arrows and
+// symbols blocks without their bidi controls, combining marks for symbols and the few that
+// composition replaces, and the private use area (the icon font) outside the colour variants. None
+// of them is right to left, and none is changed by composition or joins a character before it, so a
+// text of nothing else draws as it is stored. Most texts the window draws are of these alone.
+bool drawn_as_stored(char32_t c) {
+    if (c < 0x0300) return true;
+    if (c >= 0xE000 && c <= 0xF8FF) return c < colour_variants_first || c > colour_variants_last;
+    if (c < 0x2002 || c > 0x2BFF) return false;
+    return !(c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+             (c >= 0x20D0 && c <= 0x20FF) || c == 0x2126 || c == 0x212A || c == 0x212B || c == 0x2329 ||
+             c == 0x232A || c == 0x2ADC);
+}
+
 // Bidi controls and the ligature filler: they steer the reordering and take no space.
 bool dropped_after_reordering(char32_t c) {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
@@ -125,6 +139,8 @@ std::u32string visual_line(std::u32string line) {
 
 }  // namespace
 
+bool quick_scan_passes(char32_t c) { return drawn_as_stored(c); }
+
 namespace {
 
 struct ColourVariants {
@@ -169,17 +185,20 @@ bool needs_display_form(std::string_view text) {
         }
     }
     if (ascii) return false;
+    bool all_as_stored = true;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t at = pos;
         const char32_t c = next_char(text, pos);
         // An invalid byte decodes as U+FFFD over one byte.
         if (c == replacement && (pos - at != 3 || text.compare(at, 3, "\xEF\xBF\xBD") != 0)) return true;
+        if (drawn_as_stored(c)) continue;
+        all_as_stored = false;
         if (c == variation_selector_16 || (c >= colour_variants_first && c <= colour_variants_last) || reorders(c)) {
             return true;
         }
     }
-    return !is_nfc(text);
+    return !all_as_stored && !is_nfc(text);
 }
 
 std::string display_form(std::string_view text, const ColourFaceLookup& colour_face_has) {

@@ -24,6 +24,10 @@ using ColourFaceLookup = std::function<bool(char32_t)>;
 // (plain ASCII is answered without decoding). Cheap enough to ask for every text of every frame.
 bool needs_display_form(std::string_view text);
 
+// Whether the scan of needs_display_form lets `c` pass without asking the bidi and composition
+// tables (exposed for the test that checks those tables agree).
+bool quick_scan_passes(char32_t c);
+
 // The form to draw. Lines (split at line feeds) are reordered one by one, each in the direction of
 // its first strong character; invalid bytes become U+FFFD.
 std::string display_form(std::string_view text, const ColourFaceLookup& colour_face_has);

@@ -1,6 +1,9 @@
 #include "shell/display_text.h"
 
+#include <fribidi.h>
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 #include "base/text.h"
 
@@ -166,6 +169,34 @@ TEST(DisplayText, OnlyTextsThatNeedItAreReshaped) {
     }
     // An invalid byte is drawn as the replacement character, as the toolkit would.
     EXPECT_EQ(display_form("a\xFF" "b", heart_and_sun), "a\uFFFDb");
+}
+
+// The scan lets characters pass without the tables only where the tables would say the same: no
+// right-to-left or Arabic type, no bidi control, nothing composition changes or reorders, and
+// nothing that composes with the character before it.
+TEST(DisplayText, QuickScanAgreesWithTheBidiAndCompositionTables) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        if (!quick_scan_passes(c)) continue;
+        const FriBidiCharType type = fribidi_get_bidi_type(c);
+        EXPECT_FALSE(FRIBIDI_IS_RTL(type) || FRIBIDI_IS_ARABIC(type) || FRIBIDI_IS_EXPLICIT(type) ||
+                     FRIBIDI_IS_ISOLATE(type))
+            << std::hex << static_cast<unsigned>(c);
+        const icu::UnicodeString one(static_cast<UChar32>(c));
+        status = U_ZERO_ERROR;
+        EXPECT_EQ(nfc->quickCheck(one, status), UNORM_YES) << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(nfc->getCombiningClass(static_cast<UChar32>(c)), 0) << std::hex << static_cast<unsigned>(c);
+        EXPECT_NE(c, U'\uFE0F');
+    }
+    // What the window's own texts are made of passes: accented Latin, the middle dot, dashes, the
+    // ellipsis, arrows, the music note, the progress bar's lines and the icons.
+    for (const char32_t c : {U'\u00E9', U'\u00B7', U'\u2014', U'\u2026', U'\u2192', U'\u266A', U'\u2501', U'\uE038',
+                             U'\uEE82'}) {
+        EXPECT_TRUE(quick_scan_passes(c)) << std::hex << static_cast<unsigned>(c);
+    }
 }
 
 }  // namespace
