@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "shell/app.h"
+#include "shell/display_text.h"
 #include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
@@ -201,6 +203,66 @@ void BM_MessagesPageFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MessagesPageFrame)->Unit(benchmark::kMicrosecond);
+
+// The same page with 12 messages written right to left, in Arabic and in Hebrew mixed with Latin: each
+// is shaped and reordered once, then drawn from the kept form.
+void BM_MessagesPageRightToLeftFrame(benchmark::State& state) {
+    test::PageScene p;
+    Config& config = p.config;
+    config.messages.clear();
+    for (int i = 0; i < 12; ++i) {
+        config.messages.push_back(i % 2 ? "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 " +
+                                              std::to_string(i + 1)
+                                        : "Playing \u05E2\u05DD \u05D7\u05D1\u05E8\u05D9\u05DD " + std::to_string(i + 1));
+    }
+    MessagesBuffers buffers;
+    page_frames(state, p, Page::Messages, [&](const PageView& v, CardColumn& c) {
+        messages_page(v, config, buffers, p.actions, c);
+    });
+}
+BENCHMARK(BM_MessagesPageRightToLeftFrame)->Unit(benchmark::kMicrosecond);
+
+// Shaping one status line without the kept forms: ASCII (answered by a byte scan), a composed Latin
+// line with an accent, Arabic, and Hebrew mixed with Latin.
+void BM_DisplayForm(benchmark::State& state) {
+    static const char* const lines[] = {
+        "Hey there! Just vibing in the Black Cat, come say hi",
+        "Caf\u00E9 au lait, na\u00EFve r\u00E9sum\u00E9 \u2014 d\u00E9j\u00E0 vu",
+        "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645\u060C \u0644\u0627 \u062A\u0646\u0633\u064E "
+        "\u0627\u0644\u0642\u0647\u0648\u0629",
+        "Playing VRChat \u05E2\u05DD \u05D7\u05D1\u05E8\u05D9\u05DD (3 \u05E9\u05E2\u05D5\u05EA) tonight",
+    };
+    static const char* const labels[] = {"ASCII", "Latin", "Arabic", "Hebrew and Latin"};
+    const char* line = lines[state.range(0)];
+    state.SetLabel(labels[state.range(0)]);
+    for (auto _ : state) benchmark::DoNotOptimize(display_form(line, nullptr));
+}
+BENCHMARK(BM_DisplayForm)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
+
+// The first frame that shows a line of a script: for Arabic and Devanagari the script's face is opened
+// then (once per family for the life of the program); every line's glyphs are rasterised then.
+void BM_FirstLineOfAScript(benchmark::State& state) {
+    static const char* const lines[] = {
+        "Hey there! Just vibing in the Black Cat, come say hi",
+        "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645\u060C \u0644\u0627 \u062A\u0646\u0633\u064E "
+        "\u0627\u0644\u0642\u0647\u0648\u0629",
+        "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E, \u0915\u0948\u0938\u0947 \u0939\u094B?",
+    };
+    static const char* const labels[] = {"Latin", "Arabic", "Devanagari"};
+    const char* line = lines[state.range(0)];
+    state.SetLabel(labels[state.range(0)]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto gui = std::make_unique<test::GuiHarness>();
+        gui->frame([] { label("Ready", 15, white); });
+        state.ResumeTiming();
+        gui->frame([&] { label(line, 15, white); });
+        state.PauseTiming();
+        gui.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstLineOfAScript)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 // Home's summaries with every module on and a song playing (argument 1) or nothing (0).
 void BM_HomeSummariesFrame(benchmark::State& state) {

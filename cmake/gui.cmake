@@ -17,6 +17,10 @@ endif()
 find_package(glfw3 REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(Freetype REQUIRED)
+# Drawing the world's scripts: bidi reordering and Arabic joining (FriBidi), canonical composition and
+# each character's script (ICU).
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 
 add_library(orvane_imgui STATIC
   ${ORVANE_IMGUI_DIR}/imgui.cpp
@@ -69,7 +73,7 @@ set_source_files_properties("${ORVANE_ASSET_DIR}/icon_fonts.S" PROPERTIES
 # The shell and the pages: everything of the window except the entry point.
 file(GLOB_RECURSE ORVANE_GUI_SOURCES CONFIGURE_DEPENDS src/shell/*.cpp src/pages/*.cpp)
 add_library(orvane_gui STATIC ${ORVANE_GUI_SOURCES} "${ORVANE_ASSET_DIR}/icon_fonts.S")
-target_link_libraries(orvane_gui PUBLIC orvane_core orvane_imgui)
+target_link_libraries(orvane_gui PUBLIC orvane_core orvane_imgui PkgConfig::FRIBIDI PkgConfig::ICU_UC)
 
 add_executable(orvane-chatbox src/app/main.cpp)
 target_link_libraries(orvane-chatbox PRIVATE orvane_gui)

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/display_text.h"
 #include "shell/gui_memory.h"
 #include "shell/icons.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/shown_text.h"
 #include "shell/strokes.h"
 #include "shell/widgets.h"
 
@@ -67,8 +69,31 @@ void paint_plain_text(ImDrawList* dl, ImVec2 pos, Family family, float size, Rgb
                       float wrap_width) {
     if (colour.a == 0 || text.empty()) return;
     ImFont* font = font_of(family);
-    probe_text(text, pos, size, to_imgui(colour), font);
-    dl->AddText(font, size, pos, to_imgui(colour), text.data(), text.data() + text.size(), wrap_width);
+    if (wrap_width <= 0 || !needs_display_form(text)) {
+        const std::string_view shown = shown_text(font, text);
+        probe_text(text, pos, size, to_imgui(colour), font, shown);
+        dl->AddText(font, size, pos, to_imgui(colour), shown.data(), shown.data() + shown.size(), wrap_width);
+        return;
+    }
+    // Broken into rows in the stored order first, then each row put in its visual order: a
+    // right-to-left line wrapped after reordering would show its end on the first row.
+    const char* p = text.data();
+    const char* const end = text.data() + text.size();
+    ImVec2 at = pos;
+    while (p < end) {
+        const char* line_end = std::find(p, end, '\n');
+        const char* cut = line_end > p ? font->CalcWordWrapPosition(size, p, line_end, wrap_width) : line_end;
+        if (cut <= p && p < line_end) cut = p + 1;  // not even one byte fits: take it all the same
+        while (cut < line_end && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80) ++cut;  // whole characters
+        const std::string_view row(p, static_cast<std::size_t>(cut - p));
+        const std::string_view shown = shown_text(font, row);
+        probe_text(row, at, size, to_imgui(colour), font, shown);
+        dl->AddText(font, size, at, to_imgui(colour), shown.data(), shown.data() + shown.size());
+        at.y += size;
+        p = cut;
+        while (p < line_end && *p == ' ') ++p;
+        if (p == line_end && line_end < end) ++p;  // past the line feed
+    }
 }
 
 void art_backdrop(const UiCtx& ctx, const ImRect& rect, const AlbumArt* art, float radius, float brightness) {

@@ -292,7 +292,7 @@ void accent_swatch(const UiCtx& ctx, Accent accent, Config& config) {
         const ImVec2 extent = text_size(font_of(Family::Proportional), size, check);
         const ImVec2 at = c - extent * 0.5f;
         const ImU32 mark = to_imgui(white);
-        probe_text(check, at, size, mark, font_of(Family::Proportional));
+        probe_text(check, at, size, mark, font_of(Family::Proportional), check);
         dl->AddText(font_of(Family::Proportional), size, at, mark, check.c_str());
     }
     if (r.hovered && !ui_disabled()) {

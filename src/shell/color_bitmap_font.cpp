@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "shell/display_text.h"
 #include "shell/fonts.h"
 
 namespace orvane {
@@ -65,13 +66,20 @@ void src_destroy(ImFontAtlas*, ImFontConfig* src) {
 
 const ImFontLoader* emoji_presentation_loader();
 
-// Whether the source was added to give emoji-presentation characters only, and this is not one.
+// Whether the source was added to give emoji-presentation characters only, and this is not one (nor
+// the colour variant of a character that is drawn as text by default).
 bool outside_limit(const ImFontConfig* src, ImWchar codepoint) {
-    return src->FontLoader == emoji_presentation_loader() && !has_emoji_presentation(codepoint);
+    return src->FontLoader == emoji_presentation_loader() && !has_emoji_presentation(codepoint) &&
+           !colour_variant_base(codepoint);
+}
+
+// The face's glyph for a code point: a colour variant stands for its base character.
+FT_UInt glyph_index(const Face* f, ImWchar codepoint) {
+    return FT_Get_Char_Index(f->face, colour_variant_base(codepoint).value_or(codepoint));
 }
 
 bool contains_glyph(ImFontAtlas*, ImFontConfig* src, ImWchar codepoint) {
-    return !outside_limit(src, codepoint) && FT_Get_Char_Index(face_of(src)->face, codepoint) != 0;
+    return !outside_limit(src, codepoint) && glyph_index(face_of(src), codepoint) != 0;
 }
 
 bool baked_init(ImFontAtlas*, ImFontConfig* src, ImFontBaked* baked, void*) {
@@ -121,7 +129,7 @@ bool load_glyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked, void*
                 ImFontGlyph* out_glyph, float* out_advance_x) {
     if (outside_limit(src, codepoint)) return false;
     Face* f = face_of(src);
-    const FT_UInt index = FT_Get_Char_Index(f->face, codepoint);
+    const FT_UInt index = glyph_index(f, codepoint);
     if (index == 0) return false;
     if (FT_Load_Glyph(f->face, index, FT_LOAD_COLOR) != 0) return false;
     FT_GlyphSlot slot = f->face->glyph;
@@ -162,16 +170,7 @@ bool load_glyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked, void*
 }
 
 ImFontLoader make_loader(const char* name) {
-    ImFontLoader l;
-    l.Name = name;
-    l.FontSrcInit = src_init;
-    l.FontSrcDestroy = src_destroy;
-    l.FontSrcContainsGlyph = contains_glyph;
-    l.FontBakedInit = baked_init;
-    l.FontBakedDestroy = baked_destroy;
-    l.FontBakedLoadGlyph = load_glyph;
-    l.FontBakedSrcLoaderDataSize = 0;
-    return l;
+    return make_font_loader(name, {src_init, src_destroy, contains_glyph, baked_init, baked_destroy, load_glyph});
 }
 
 const ImFontLoader* emoji_presentation_loader() {
@@ -184,6 +183,18 @@ const ImFontLoader* emoji_presentation_loader() {
 const ImFontLoader* color_bitmap_font_loader(bool emoji_presentation_only) {
     static const ImFontLoader loader = make_loader("colour bitmaps");
     return emoji_presentation_only ? emoji_presentation_loader() : &loader;
+}
+
+const ImFontConfig* colour_emoji_source(const ImFont* font) {
+    if (!font) return nullptr;
+    for (const ImFontConfig* src : font->Sources) {
+        if (src->FontLoader == emoji_presentation_loader() && src->FontLoaderData) return src;
+    }
+    return nullptr;
+}
+
+bool colour_face_has(const ImFontConfig* src, char32_t c) {
+    return src && src->FontLoaderData && FT_Get_Char_Index(static_cast<const Face*>(src->FontLoaderData)->face, c) != 0;
 }
 
 }  // namespace orvane

@@ -9,6 +9,13 @@ namespace orvane {
 
 // With `emoji_presentation_only` the face gives only the characters that show as emoji by default
 // (has_emoji_presentation), so that a family can ask it for those before its text faces.
+// Such a source also draws the colour variants of shell/display_text.h: the characters that show as
+// text by default, when a U+FE0F after them asks for the emoji.
 const ImFontLoader* color_bitmap_font_loader(bool emoji_presentation_only = false);
+
+// The font's emoji-presentation source, or null when the font has no colour face.
+const ImFontConfig* colour_emoji_source(const ImFont* font);
+// Whether that source's face has a glyph for `c`.
+bool colour_face_has(const ImFontConfig* src, char32_t c);
 
 }  // namespace orvane

@@ -16,6 +16,9 @@
 #include <imgui_internal.h>
 
 #include "shell/color_bitmap_font.h"
+#include "shell/display_text.h"
+#include "shell/script_faces.h"
+#include "shell/shown_text.h"
 
 extern "C" {
 extern const unsigned char orvane_icons_regular_begin[];
@@ -32,17 +35,18 @@ constexpr const char* face_imgui = "imgui-default";
 constexpr const char* face_icons = "phosphor";
 constexpr const char* face_emoji = "emoji";
 constexpr const char* face_marks = "invisible-marks";
+constexpr const char* face_scripts = "scripts";
 
-// Font files are mapped once per process and never unmapped: the atlas and every later atlas (tests
-// make many) point into these bytes. Mapping reads only the pages a glyph needs.
-struct MappedFile {
-    const unsigned char* bytes = nullptr;
-    std::size_t size = 0;
-};
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
-std::optional<MappedFile> map_whole_file(const std::string& path) {
+}  // namespace
+
+std::optional<MappedFont> map_font_file(const std::string& path) {
     static std::mutex mutex;
-    static std::map<std::string, MappedFile> cache;
+    static std::map<std::string, MappedFont> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -55,17 +59,10 @@ std::optional<MappedFile> map_whole_file(const std::string& path) {
     }
     ::close(fd);
     if (data == MAP_FAILED) return std::nullopt;
-    MappedFile file{static_cast<const unsigned char*>(data), static_cast<std::size_t>(st.st_size)};
+    MappedFont file{static_cast<const unsigned char*>(data), static_cast<std::size_t>(st.st_size)};
     cache[path] = file;
     return file;
 }
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-}  // namespace
 
 const FontSources& system_font_sources() {
     static const FontSources sources = [] {
@@ -86,6 +83,7 @@ const FontSources& system_font_sources() {
             // Modules and Messages pages: the small capitals of the text style (U+1D00.., U+A7xx)
             {"latin", {noto + "NotoSans-Regular.ttf"}},
         };
+        s.script_folders = {noto, "/usr/share/fonts/opentype/noto/"};
         return s;
     }();
     return sources;
@@ -93,7 +91,7 @@ const FontSources& system_font_sources() {
 
 bool load_font_file(FontDefinitions& defs, const std::string& name, const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        if (const auto file = map_whole_file(path)) {
+        if (const auto file = map_font_file(path)) {
             defs.faces[name] = FontData{file->bytes, file->size};
             return true;
         }
@@ -138,6 +136,8 @@ FontDefinitions build_font_definitions(const FontSources& sources) {
     const bool ui_semi = load_font_file(defs, "ui-semi", sources.ui_semi);
     const bool ui_bold = load_font_file(defs, "ui-bold", sources.ui_bold);
     const std::vector<std::string> fallbacks = load_fallback_fonts(defs, sources.fallbacks);
+    const ScriptFaceCatalog* scripts = script_face_catalog(sources.script_folders);
+    if (!scripts->files.empty()) defs.faces[face_scripts] = FontData{.scripts = scripts};
 
     std::vector<std::string> proportional = ui ? std::vector<std::string>{"ui"} : std::vector<std::string>{};
     proportional = concat(concat(proportional, defs.families[family_proportional]), fallbacks);
@@ -197,32 +197,23 @@ bool marks_load_glyph(ImFontAtlas*, ImFontConfig*, ImFontBaked*, void*, ImWchar 
 
 // A loader without font data whose glyphs are empty and take no space.
 const ImFontLoader* invisible_marks_loader() {
-    static const ImFontLoader loader = [] {
-        ImFontLoader l;
-        l.Name = "invisible marks";
-        l.FontSrcInit = marks_src_init;
-        l.FontSrcDestroy = marks_src_destroy;
-        l.FontSrcContainsGlyph = marks_contains;
-        l.FontBakedInit = marks_baked_init;
-        l.FontBakedDestroy = marks_baked_destroy;
-        l.FontBakedLoadGlyph = marks_load_glyph;
-        l.FontBakedSrcLoaderDataSize = 0;
-        return l;
-    }();
+    static const ImFontLoader loader =
+        make_font_loader("invisible marks", {marks_src_init, marks_src_destroy, marks_contains, marks_baked_init,
+                                             marks_baked_destroy, marks_load_glyph});
     return &loader;
 }
 
 // (ascender - descender) / em of a face, as FreeType reads it; 0 when it does not read.
-float face_height_per_em(const FontData& data) {
+float face_height_per_em(const unsigned char* bytes, std::size_t size) {
     static std::mutex mutex;
     static std::map<const unsigned char*, float> cache;
     std::lock_guard lock(mutex);
-    if (auto it = cache.find(data.bytes); it != cache.end()) return it->second;
+    if (auto it = cache.find(bytes); it != cache.end()) return it->second;
     float ratio = 0.0f;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) == 0) {
         FT_Face face = nullptr;
-        if (FT_New_Memory_Face(library, data.bytes, static_cast<FT_Long>(data.size), 0, &face) == 0) {
+        if (FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(size), 0, &face) == 0) {
             if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
                 ratio = static_cast<float>(face->ascender - face->descender) / static_cast<float>(face->units_per_EM);
             }
@@ -230,30 +221,40 @@ float face_height_per_em(const FontData& data) {
         }
         FT_Done_FreeType(library);
     }
-    cache[data.bytes] = ratio;
+    cache[bytes] = ratio;
     return ratio;
 }
+
+constexpr float reference_size = 14.0f;
 
 // The reference size of a merged face. ImGui's FreeType loader fits a face's ascender-to-descender
 // height into the size asked for, so a face with tall line metrics (the math and symbol faces) would
 // draw its glyphs smaller than the text around them; scaled like this, every outline face has the
 // first face's em and sits on its baseline.
-float merged_size_pixels(const FontData& first, const FontData& face) {
-    constexpr float reference = 14.0f;
-    if (face.builtin || face.color_bitmaps || face.invisible_marks || first.builtin) return reference;
-    const float a = face_height_per_em(first), b = face_height_per_em(face);
-    return a > 0 && b > 0 ? reference * b / a : reference;
+float merged_size(const unsigned char* first, std::size_t first_size, const unsigned char* face, std::size_t face_size) {
+    const float a = face_height_per_em(first, first_size), b = face_height_per_em(face, face_size);
+    return a > 0 && b > 0 ? reference_size * b / a : reference_size;
 }
 
-// The faces of a family in drawing order: the invisible marks right after the first face and, when
-// the family has the colour emoji face, a copy of it limited to emoji-presentation characters there too.
+float merged_size_pixels(const FontData& first, const FontData& face) {
+    if (face.builtin || face.color_bitmaps || face.invisible_marks || face.scripts || first.builtin) {
+        return reference_size;
+    }
+    return merged_size(first.bytes, first.size, face.bytes, face.size);
+}
+
+// The faces of a family in drawing order. Right after the first face: the invisible marks; when the
+// family has the colour emoji face, a copy of it limited to emoji-presentation characters (and the
+// colour variants of shell/display_text.h); and, in every text family, the faces of the world's
+// scripts, ahead of the fallbacks, so that a script's letters all come from its own face even where
+// a symbol or math face has a few of them.
 std::vector<std::pair<std::string, const ImFontLoader*>> family_sources(const FontDefinitions& defs,
                                                                         const std::vector<std::string>& faces) {
     std::vector<std::pair<std::string, const ImFontLoader*>> out;
     const bool emoji = std::find(faces.begin(), faces.end(), face_emoji) != faces.end() && defs.faces.contains(face_emoji);
     for (const std::string& name : faces) {
         auto face = defs.faces.find(name);
-        if (face == defs.faces.end() || face->second.invisible_marks) continue;
+        if (face == defs.faces.end() || face->second.invisible_marks || face->second.scripts) continue;
         const ImFontLoader* loader = face->second.builtin ? nullptr
                                      : face->second.color_bitmaps ? color_bitmap_font_loader()
                                                                   : shared_freetype_loader();
@@ -261,6 +262,9 @@ std::vector<std::pair<std::string, const ImFontLoader*>> family_sources(const Fo
         if (out.size() == 1) {
             if (defs.faces.contains(face_marks)) out.emplace_back(face_marks, invisible_marks_loader());
             if (emoji) out.emplace_back(face_emoji, color_bitmap_font_loader(true));
+            if (defs.faces.contains(face_scripts) && name != family_ph_fill) {
+                out.emplace_back(face_scripts, script_faces_loader());
+            }
         }
     }
     return out;
@@ -280,10 +284,16 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
         // Marked as owned so that AddFont does not copy it; the loader takes the mark back at once.
         cfg.FontDataOwnedByAtlas = true;
         cfg.SizePixels = merged_size_pixels(*first, face);
-        // The icon code points come from the icon faces only: the text faces have private-use glyphs
-        // of their own there (Inter draws U+E038 as a letter).
-        static const ImWchar icon_code_points[] = {0xE000, 0xEE82, 0};
-        if (face_name != face_icons && face_name != family_ph_fill) cfg.GlyphExcludeRanges = icon_code_points;
+        // The icon code points come from the icon faces only, the colour variants from the colour face:
+        // the text faces have private-use glyphs of their own (Inter draws U+E038 as a letter).
+        static const ImWchar icons[] = {0xE000, 0xEE82, 0};
+        static const ImWchar colour_variants[] = {colour_variants_first, colour_variants_last, 0};
+        static const ImWchar icons_and_variants[] = {0xE000, 0xEE82, colour_variants_first, colour_variants_last, 0};
+        if (face_name == face_icons || face_name == family_ph_fill) {
+            cfg.GlyphExcludeRanges = colour_variants;
+        } else {
+            cfg.GlyphExcludeRanges = face.color_bitmaps ? icons : icons_and_variants;
+        }
         ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s/%s", family.c_str(), face_name.c_str());
         ImFont* added = nullptr;
         if (face.builtin) {
@@ -291,6 +301,14 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
         } else if (face.invisible_marks) {
             cfg.FontLoader = loader;
             added = atlas->AddFont(&cfg);
+        } else if (face.scripts) {
+            // The catalog rides in the font data, which the loader takes back as it does a face's bytes.
+            cfg.FontLoader = loader;
+            cfg.FontData = const_cast<ScriptFaceCatalog*>(face.scripts);
+            cfg.FontDataSize = sizeof(ScriptFaceCatalog);
+            adding_font_data = static_cast<const unsigned char*>(cfg.FontData);
+            added = atlas->AddFont(&cfg);
+            adding_font_data = nullptr;
         } else {
             cfg.FontLoader = loader;
             // ImGui takes a non-const pointer but, as it does not own the data, never writes to it.
@@ -308,7 +326,8 @@ ImFont* add_family(ImFontAtlas* atlas, const FontDefinitions& defs, const std::s
 
 bool is_invisible_mark(char32_t c) {
     return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) ||
-           c == 0xFEFF || (c >= 0xE0000 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
+           c == 0xFEFF || (c >= 0xE0000 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF) || c == 0x061C ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool has_emoji_presentation(char32_t c) {
@@ -337,6 +356,26 @@ bool has_emoji_presentation(char32_t c) {
     return it != ranges.begin() && c <= std::prev(it)->second;
 }
 
+ImFontLoader make_font_loader(const char* name, const FontLoaderHooks& hooks) {
+    ImFontLoader l;
+    l.Name = name;
+    l.FontSrcInit = hooks.src_init;
+    l.FontSrcDestroy = hooks.src_destroy;
+    l.FontSrcContainsGlyph = hooks.contains;
+    l.FontBakedInit = hooks.baked_init;
+    l.FontBakedDestroy = hooks.baked_destroy;
+    l.FontBakedLoadGlyph = hooks.load_glyph;
+    l.FontBakedSrcLoaderDataSize = hooks.baked_data_size;
+    return l;
+}
+
+float merged_size_pixels(const ImFontConfig& first, const unsigned char* bytes, std::size_t size) {
+    // Only faces read from files go through the shared FreeType loader; ImGui's own face has none.
+    if (first.FontLoader != shared_freetype_loader() || !first.FontData) return reference_size;
+    return merged_size(static_cast<const unsigned char*>(first.FontData), static_cast<std::size_t>(first.FontDataSize),
+                       bytes, size);
+}
+
 void adopt_shared_font_data(ImFontConfig* src) {
     if (adding_font_data && src->FontData == adding_font_data) src->FontDataOwnedByAtlas = false;
     adding_font_data = nullptr;
@@ -353,6 +392,7 @@ FontFamilies install_font_definitions(const FontDefinitions& defs) {
     f.ph_fill = add_family(io.Fonts, defs, family_ph_fill);
     io.FontDefault = f.proportional;
     gui_memory().fonts = f;
+    forget_shown_texts();  // which characters the colour face answers for may have changed
     return f;
 }
 

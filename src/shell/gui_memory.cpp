@@ -21,9 +21,18 @@ void free_memory(ImGuiContext* ctx, ImGuiContextHook* hook) {
     hook->UserData = nullptr;
 }
 
+// Drawn forms no frame asked for lately are let go once there are many; the ones in use stay, so a
+// page of right-to-left text costs its shaping once, not every frame.
+void prune_shown_texts(GuiMemory& memory, int frame) {
+    constexpr std::size_t kept = 512;
+    if (memory.shown_texts.size() <= kept) return;
+    std::erase_if(memory.shown_texts, [frame](const auto& entry) { return entry.second.last_frame < frame - 1; });
+}
+
 void new_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
     if (auto* memory = static_cast<GuiMemory*>(hook->UserData)) {
         memory->repaint_after = std::numeric_limits<double>::infinity();
+        prune_shown_texts(*memory, ctx->FrameCount);
         std::erase_if(memory->retired_textures, [ctx](ImTextureData* texture) {
             if (texture->Status != ImTextureStatus_Destroyed) return false;
             forget_texture(*ctx, texture);
@@ -70,9 +79,12 @@ void retire_user_texture(ImTextureData* texture) {
     gui_memory().retired_textures.push_back(texture);
 }
 
-void probe_text(std::string_view text, ImVec2 pos, float size, ImU32 colour, ImFont* font) {
+void probe_text(std::string_view text, ImVec2 pos, float size, ImU32 colour, ImFont* font,
+                std::string_view shown) {
     GuiMemory& memory = gui_memory();
-    if (memory.text_probe) memory.text_probe->push_back(DrawnText{std::string(text), pos, size, colour, font});
+    if (memory.text_probe) {
+        memory.text_probe->push_back(DrawnText{std::string(text), pos, size, colour, font, std::string(shown)});
+    }
 }
 
 }  // namespace orvane

@@ -33,11 +33,18 @@ struct FontFamilies {
 
 // One text the kit painted, as a test probe records it.
 struct DrawnText {
-    std::string text;
+    std::string text;  // as the caller gave it
     ImVec2 pos;
     float size = 0;
     ImU32 colour = 0;
     ImFont* font = nullptr;
+    std::string shown;  // as it went to the toolkit (shell/shown_text.h)
+};
+
+// A text's drawn form, kept while frames keep asking for it.
+struct ShownText {
+    std::string form;
+    int last_frame = 0;
 };
 
 struct GuiMemory {
@@ -48,12 +55,15 @@ struct GuiMemory {
     double repaint_after = std::numeric_limits<double>::infinity();
     // When set (by tests), every text the kit paints is recorded here.
     std::vector<DrawnText>* text_probe = nullptr;
+    // Drawn forms of the texts that need one, by text (shell/shown_text.h); pruned as frames begin.
+    std::unordered_map<std::string, ShownText> shown_texts;
     // User textures let go of whose renderer copy is not freed yet (retire_user_texture).
     std::vector<ImTextureData*> retired_textures;
 };
 
-// Records a painted text when a probe is set.
-void probe_text(std::string_view text, ImVec2 pos, float size, ImU32 colour, ImFont* font);
+// Records a painted text when a probe is set; `shown` is what was handed to the toolkit.
+void probe_text(std::string_view text, ImVec2 pos, float size, ImU32 colour, ImFont* font,
+                std::string_view shown);
 
 // The memory of the current ImGui context.
 GuiMemory& gui_memory();

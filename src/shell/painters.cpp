@@ -7,6 +7,7 @@
 #include "base/maths.h"
 #include "base/text.h"
 #include "shell/icons.h"
+#include "shell/shown_text.h"
 #include "shell/strokes.h"
 
 namespace orvane {
@@ -160,13 +161,15 @@ void paint_glyph_centered(ImDrawList* dl, ImFont* font, float size, char32_t cod
         const ImVec2 s = text_size(font, size, text);
         pos = ImVec2(centre.x - s.x / 2, centre.y - s.y / 2);
     }
-    probe_text(text, pos, size, to_imgui(colour), font);
+    // One glyph, drawn as it is: icons and marks need no shaping.
+    probe_text(text, pos, size, to_imgui(colour), font, text);
     dl->AddText(font, size, pos, to_imgui(colour), text.data(), text.data() + text.size());
 }
 
 ImVec2 text_size(ImFont* font, float size, std::string_view text) {
     if (!font) return ImVec2(0, 0);
-    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    const std::string_view shown = shown_text(font, text);
+    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, shown.data(), shown.data() + shown.size());
 }
 
 // --- logo -------------------------------------------------------------------------------------------

@@ -49,7 +49,7 @@ void fill_circle(ImDrawList* dl, ImVec2 centre, float radius, Rgba colour);
 void paint_shadow(ImDrawList* dl, const ImRect& rect, float radius, ImVec2 offset, float blur, Rgba colour);
 // One code point of `font` at `size`, its ink box centred on `centre`.
 void paint_glyph_centered(ImDrawList* dl, ImFont* font, float size, char32_t codepoint, ImVec2 centre, Rgba colour);
-// A text's size in `font` at `size`.
+// A text's size in `font` at `size`, measured in the form it is drawn in (shell/shown_text.h).
 ImVec2 text_size(ImFont* font, float size, std::string_view text);
 // UTF-8 of one code point.
 std::string glyph_text(char32_t codepoint);

@@ -23,7 +23,9 @@ std::string text_map_lines(const std::vector<DrawnText>& texts) {
     for (const DrawnText& t : texts) {
         ImFont* font = t.font ? t.font : ImGui::GetFont();
         const float size = t.size > 0 ? t.size : ImGui::GetFontSize();
-        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.text.data(), t.text.data() + t.text.size());
+        // Measured as drawn: a shaped text can be narrower than the characters it was given.
+        const std::string& drawn = t.shown.empty() ? t.text : t.shown;
+        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, drawn.data(), drawn.data() + drawn.size());
         std::snprintf(numbers, sizeof numbers, "%ld %ld %ld %ld\t", std::lround(t.pos.x), std::lround(t.pos.y),
                       std::lround(extent.x), std::lround(extent.y));
         out += numbers;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "base/maths.h"
 #include "base/text.h"
 #include "shell/motion.h"
 #include "shell/painters.h"
+#include "shell/shown_text.h"
 #include "shell/strokes.h"
 
 namespace orvane {
@@ -25,8 +27,10 @@ void pointing_hand_if(const Response& r) {
 
 void paint_text(ImDrawList* dl, ImVec2 pos, Family family, float size, Rgba colour, std::string_view text) {
     if (colour.a == 0 || text.empty()) return;
-    probe_text(text, pos, size, to_imgui(colour), font_of(family));
-    dl->AddText(font_of(family), size, pos, to_imgui(colour), text.data(), text.data() + text.size());
+    ImFont* font = font_of(family);
+    const std::string_view shown = shown_text(font, text);
+    probe_text(text, pos, size, to_imgui(colour), font, shown);
+    dl->AddText(font, size, pos, to_imgui(colour), shown.data(), shown.data() + shown.size());
 }
 
 }  // namespace
@@ -74,10 +78,12 @@ RichText bold_text(std::string text, float size) { return RichText{std::move(tex
 void label(const RichText& text, Rgba colour) { label(text.text, text.size, colour, text.family); }
 
 void label(std::string_view text, float size, Rgba colour, Family family) {
-    probe_text(text, ImGui::GetCursorScreenPos(), size, to_imgui(colour), font_of(family));
-    ImGui::PushFont(font_of(family), size);
+    ImFont* font = font_of(family);
+    const std::string_view shown = shown_text(font, text);
+    probe_text(text, ImGui::GetCursorScreenPos(), size, to_imgui(colour), font, shown);
+    ImGui::PushFont(font, size);
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(colour));
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::PopStyleColor();
     ImGui::PopFont();
 }
@@ -87,18 +93,24 @@ Galley line_galley(std::string_view text, Family family, float size, Rgba colour
     const float limit = std::max(max_width, 10.0f);
     Galley g{std::string(text), family, size, colour, 0.0f, text_size(font, size, text)};
     if (g.extent.x <= limit) return g;
-    // Cut at a character boundary so that the text and the ellipsis fit.
-    const std::string ellipsis = "\u2026";
-    std::string kept;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t next = pos;
-        next_char(text, next);
-        std::string candidate = std::string(text.substr(0, next)) + ellipsis;
-        if (text_size(font, size, candidate).x > limit) break;
-        pos = next;
+    // Cut at a character boundary so that the text and the ellipsis fit. A longer start never draws
+    // narrower, so the longest start that fits is found by halving.
+    std::vector<std::size_t> ends;  // the byte after each character
+    for (std::size_t pos = 0; pos < text.size();) {
+        next_char(text, pos);
+        ends.push_back(pos);
     }
-    g.text = std::string(text.substr(0, pos)) + ellipsis;
+    const std::string ellipsis = "\u2026";
+    auto fits = [&](std::size_t chars) {
+        const std::string candidate = std::string(text.substr(0, chars ? ends[chars - 1] : 0)) + ellipsis;
+        return text_size(font, size, candidate).x <= limit;
+    };
+    std::size_t kept = 0, too_many = ends.size();  // `kept` characters fit (or none do); `too_many` do not
+    while (too_many - kept > 1) {
+        const std::size_t middle = kept + (too_many - kept) / 2;
+        (fits(middle) ? kept : too_many) = middle;
+    }
+    g.text = std::string(text.substr(0, kept ? ends[kept - 1] : 0)) + ellipsis;
     g.extent = text_size(font, size, g.text);
     return g;
 }
@@ -106,7 +118,7 @@ Galley line_galley(std::string_view text, Family family, float size, Rgba colour
 Galley nowrap_galley(std::string_view text, Family family, float size, Rgba colour, float letter_spacing) {
     ImFont* font = font_of(family);
     Galley g{std::string(text), family, size, colour, letter_spacing, text_size(font, size, text)};
-    g.extent.x += letter_spacing * static_cast<float>(char_count(text));
+    g.extent.x += letter_spacing * static_cast<float>(char_count(shown_text(font, text)));
     return g;
 }
 
@@ -115,15 +127,19 @@ void paint_galley(ImDrawList* dl, ImVec2 top_left, const Galley& g) {
         paint_text(dl, top_left, g.family, g.size, g.colour, g.text);
         return;
     }
+    if (g.colour.a == 0) return;
+    // Spaced out character by character in the order they are drawn.
     ImFont* font = font_of(g.family);
+    const std::string_view shown = shown_text(font, g.text);
     float x = top_left.x;
     std::size_t pos = 0;
-    while (pos < g.text.size()) {
+    while (pos < shown.size()) {
         const std::size_t start = pos;
-        next_char(g.text, pos);
-        const std::string_view ch(g.text.data() + start, pos - start);
-        paint_text(dl, ImVec2(x, top_left.y), g.family, g.size, g.colour, ch);
-        x += text_size(font, g.size, ch).x + g.letter_spacing;
+        next_char(shown, pos);
+        const std::string_view ch = shown.substr(start, pos - start);
+        probe_text(ch, ImVec2(x, top_left.y), g.size, to_imgui(g.colour), font, ch);
+        dl->AddText(font, g.size, ImVec2(x, top_left.y), to_imgui(g.colour), ch.data(), ch.data() + ch.size());
+        x += font->CalcTextSizeA(g.size, FLT_MAX, 0.0f, ch.data(), ch.data() + ch.size()).x + g.letter_spacing;
     }
 }
 

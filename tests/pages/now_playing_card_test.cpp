@@ -45,6 +45,26 @@ TEST(PlaybackPieces, StatusWordsForEveryStatus) {
     }
 }
 
+// Wrapped text is broken into rows in its stored order and each row is then put in visual order: a
+// right-to-left paragraph starts on the top row, at its right end.
+TEST(PlaybackPieces, WrappedRightToLeftTextStartsOnTheTopRow) {
+    GuiHarness gui;
+    std::string text = "\u05D0\u05D1\u05D2";
+    for (int i = 0; i < 10; ++i) text += " \u05D3\u05D4\u05D5 \u05D6\u05D7";
+    gui.frame([&] { paint_plain_text(ImGui::GetWindowDrawList(), ImVec2(10, 10), Family::Proportional, 13, white, text, 120); });
+    const std::vector<DrawnText>& rows = gui.texts();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].text.starts_with("\u05D0\u05D1\u05D2 ")) << rows[0].text;
+    EXPECT_TRUE(rows[0].shown.ends_with(" \u05D2\u05D1\u05D0")) << rows[0].shown;
+    std::string joined;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].pos.y, 10 + 13.0f * static_cast<float>(i));
+        EXPECT_LE(GuiHarness::box_of(rows[i]).GetWidth(), 120) << rows[i].text;
+        joined += (i ? " " : "") + rows[i].text;
+    }
+    EXPECT_EQ(joined, text);  // every word once, in order
+}
+
 TEST(PlaybackPieces, ClockTextHasNoHourField) {
     const std::pair<Duration, std::string> cases[] = {
         {0s, "0:00"}, {999ms, "0:00"}, {59s, "0:59"}, {60s, "1:00"}, {75s + 500ms, "1:15"}, {75min, "75:00"},

@@ -420,6 +420,27 @@ TEST_F(PreviewColumn, MetersAndBubbleFollowTheText) {
     EXPECT_GE(rows, 2);
 }
 
+// A status written right to left reads right to left in the bubble, and a long one wraps from its
+// beginning: the top row holds its first words, drawn with the first word at the row's right end.
+TEST_F(PreviewColumn, RightToLeftStatusReadsRightToLeftAndWrapsFromItsStart) {
+    const std::string first = "\u05E9\u05DC\u05D5\u05DD";  // shalom
+    const std::string first_drawn = "\u05DD\u05D5\u05DC\u05E9";
+    std::string status = first;
+    for (int i = 0; i < 12; ++i) status += " \u05E2\u05D5\u05DC\u05DD \u05D8\u05D5\u05D1";
+    composed = status;
+    frame();
+    std::vector<const DrawnText*> rows;
+    for (const DrawnText& t : gui.texts()) {
+        if (t.size == 15 && t.colour == to_imgui(white)) rows.push_back(&t);
+    }
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_TRUE(rows[0]->text.starts_with(first + " ")) << rows[0]->text;
+    EXPECT_TRUE(rows[0]->shown.ends_with(" " + first_drawn)) << rows[0]->shown;
+    for (const DrawnText* row : rows) {
+        EXPECT_LE(test::GuiHarness::box_of(*row).Max.x, 980 + 360 - 18 - 30 + 1) << row->text;
+    }
+}
+
 TEST_F(PreviewColumn, RingTurnsRedFrom135Characters) {
     const ImU32 red = to_imgui(theme.red);
     composed = std::string(133, 'a');

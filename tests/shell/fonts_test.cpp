@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <imgui_stdlib.h>
 
+#include "base/text.h"
+#include "shell/display_text.h"
 #include "shell/icons.h"
 #include "shell/painters.h"
+#include "shell/script_faces.h"
+#include "shell/shown_text.h"
 #include "support/gui/gui_harness.h"
 #include "support/temp_dir.h"
 
@@ -165,10 +169,13 @@ TEST(Fonts, IconCodePointsComeFromTheIconFace) {
 }
 
 // The face a family draws `codepoint` from (the source's name, "family/face"), or "" when none has it.
+// A script's face is named by its file (its source in the family stands for every script file).
 std::string face_of(Family family, char32_t codepoint) {
     ImFont* font = font_of(family);
     const ImFontGlyph* g = font->GetFontBaked(14.0f)->FindGlyphNoFallback(static_cast<ImWchar>(codepoint));
-    return g ? std::string(font->Sources[g->SourceIdx]->Name) : std::string();
+    if (!g) return {};
+    const std::string name = font->Sources[g->SourceIdx]->Name;
+    return name.ends_with("/scripts") ? name + " " + script_face_drawing(font, codepoint) : name;
 }
 
 TEST(Fonts, MarksDrawNothingAndEmojiTakeTheColourFace) {
@@ -190,10 +197,123 @@ TEST(Fonts, MarksDrawNothingAndEmojiTakeTheColourFace) {
                 EXPECT_TRUE(g->Colored) << std::hex << static_cast<unsigned>(c) << " from " << face_of(f, c);
             }
         }
-        // A whole status line measures as its visible parts: the selector after the heart adds nothing.
+        // A whole status line measures as its visible parts: the selector after the heart adds nothing
+        // to the colour heart it asks for.
         ImFont* font = font_of(Family::Proportional);
-        EXPECT_EQ(text_size(font, 14, "\u2764\uFE0F").x, text_size(font, 14, "\u2764").x);
+        const ImFontGlyph* heart = glyph(Family::Proportional, *colour_variant_of(U'\u2764'));
+        ASSERT_NE(heart, nullptr);
+        EXPECT_EQ(text_size(font, 14, "\u2764\uFE0F").x, heart->AdvanceX);
         EXPECT_EQ(text_size(font, 14, "\U0001F44D\u200D").x, text_size(font, 14, "\U0001F44D").x);
+    });
+}
+
+// A greeting in each script that the Noto faces cover, drawn as the kit draws it (after shaping):
+// every character must find a glyph, none may fall back to the missing-glyph mark.
+TEST(Fonts, EveryScriptOfTheNotoFacesIsDrawn) {
+    test::GuiHarness gui;
+    struct Case {
+        const char* script;
+        const char* line;
+        const char* face;  // the file its letters come from, when that matters
+    };
+    const Case cases[] = {
+        {"Arabic", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645\u060C \u0644\u0627 \u0661\u0662", "NotoSansArabic"},
+        {"Persian", "\u0633\u0644\u0627\u0645 \u062F\u0646\u06CC\u0627 \u067E\u06AF", "NotoSansArabic"},
+        {"Hebrew", "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", "NotoSansHebrew"},
+        {"Syriac", "\u0712\u072B\u0720\u0721\u0710", "NotoSansSyriac"},
+        {"Thaana", "\u0780\u07AC\u0787\u07B0", "NotoSansThaana"},
+        {"N'Ko", "\u07D2\u07DE\u07CF", "NotoSansNKo"},
+        {"Devanagari", "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E\u0964", "NotoSansDevanagari"},
+        {"Bengali", "\u09A8\u09AE\u09B8\u09CD\u0995\u09BE\u09B0", "NotoSansBengali"},
+        {"Gurmukhi", "\u0A38\u0A24\u0A3F \u0A38\u0A4D\u0A30\u0A40", "NotoSansGurmukhi"},
+        {"Gujarati", "\u0AA8\u0AAE\u0AB8\u0ACD\u0AA4\u0AC7", "NotoSansGujarati"},
+        {"Oriya", "\u0B28\u0B2E\u0B38\u0B4D\u0B15\u0B3E\u0B30", "NotoSansOriya"},
+        {"Tamil", "\u0BB5\u0BA3\u0B95\u0BCD\u0B95\u0BAE\u0BCD", "NotoSansTamil"},
+        {"Telugu", "\u0C28\u0C2E\u0C38\u0C4D\u0C15\u0C3E\u0C30\u0C02", "NotoSansTelugu"},
+        {"Kannada", "\u0CA8\u0CAE\u0CB8\u0CCD\u0C95\u0CBE\u0CB0", "NotoSansKannada"},
+        {"Malayalam", "\u0D28\u0D2E\u0D38\u0D4D\u0D15\u0D3E\u0D30\u0D02", "NotoSansMalayalam"},
+        {"Sinhala", "\u0D86\u0DBA\u0DD4\u0DB6\u0DDD\u0DC0\u0DB1\u0DCA", "NotoSansSinhala"},
+        {"Thai", "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E0A\u0E32\u0E27\u0E42\u0E25\u0E01", "NotoSansThai"},
+        {"Lao", "\u0EAA\u0EB0\u0E9A\u0EB2\u0E8D\u0E94\u0EB5", "NotoSansLao"},
+        {"Khmer", "\u179F\u17BD\u179F\u17D2\u178F\u17B8", "NotoSansKhmer"},
+        {"Myanmar", "\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B", "NotoSansMyanmar"},
+        {"Tibetan", "\u0F56\u0F40\u0FB2\u0F0B\u0F64\u0F72\u0F66\u0F0D", "NotoSerifTibetan"},
+        {"Armenian", "\u0532\u0561\u0580\u0565\u0582 \u0561\u0577\u056D\u0561\u0580\u0570", "NotoSansArmenian"},
+        {"Georgian", "\u10D2\u10D0\u10DB\u10D0\u10E0\u10EF\u10DD\u10D1\u10D0", "NotoSansGeorgian"},
+        {"Ethiopic", "\u1230\u120B\u121D \u1208\u12D3\u1208\u121D", "NotoSansEthiopic"},
+        {"Cherokee", "\u13A3\u13CF\u13F2", "NotoSansCherokee"},
+        {"Canadian syllabics", "\u1455\u143B", "NotoSansCanadianAboriginal"},
+        {"Mongolian", "\u1830\u1820\u1822\u1828", "NotoSansMongolian"},
+        {"Tifinagh", "\u2D30\u2D63\u2D53\u2D4D", "NotoSansTifinagh"},
+        {"Ol Chiki", "\u1C5A\u1C5E \u1C6A\u1C64\u1C60\u1C64", "NotoSansOlChiki"},
+        {"Javanese", "\uA9B2\uA9AD\uA9BA\uA9B4", "NotoSansJavanese"},
+        {"Tamil supplement", "\U00011FC0\U00011FD5", "NotoSansTamilSupplement"},
+        {"musical symbols", "\U0001D11E\U0001D160", "NotoMusic"},
+        {"Greek", "\u0393\u03B5\u03B9\u03AC \u03C3\u03BF\u03C5", nullptr},
+        {"Cyrillic", "\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440", nullptr},
+        {"Vietnamese", "Xin ch\u00E0o th\u1EBF gi\u1EDBi", nullptr},
+        {"Japanese", "\u3053\u3093\u306B\u3061\u306F\u4E16\u754C", nullptr},
+        {"Korean", "\uC548\uB155\uD558\uC138\uC694", nullptr},
+    };
+    gui.frame([&] {
+        for (Family family : {Family::Proportional, Family::Bold, Family::Display, Family::Monospace}) {
+            ImFont* font = font_of(family);
+            for (const Case& c : cases) {
+                const std::string shown(shown_text(font, c.line));
+                for (const char32_t ch : to_u32(shown)) {
+                    const ImFontGlyph* g = glyph(family, ch);
+                    ASSERT_NE(g, nullptr) << c.script << ": no glyph for U+" << std::hex << static_cast<unsigned>(ch);
+                    if (ch != U' ') {
+                        EXPECT_TRUE(g->Visible) << c.script << ": U+" << std::hex << static_cast<unsigned>(ch);
+                    }
+                    const std::string face = face_of(family, ch);
+                    if (c.face && ch != U' ' && !is_invisible_mark(ch) && !(ch >= U'0' && ch <= U'9')) {
+                        EXPECT_NE(face.find(c.face), std::string::npos)
+                            << c.script << ": U+" << std::hex << static_cast<unsigned>(ch) << " from " << face;
+                    }
+                }
+            }
+        }
+    });
+}
+
+// Arabic is drawn in its joined forms, which the Arabic face has as characters of their own.
+TEST(Fonts, ArabicIsDrawnInPresentationFormsFromTheArabicFace) {
+    test::GuiHarness gui;
+    gui.frame([&] {
+        ImFont* font = font_of(Family::Proportional);
+        const std::u32string shown = to_u32(shown_text(font, "\u0633\u0644\u0627\u0645"));
+        EXPECT_EQ(shown, U"\uFEE1\uFEFC\uFEB3");  // final mim, final lam-alef, initial sin
+        for (char32_t c = 0xFE80; c <= 0xFEFC; ++c) {
+            EXPECT_NE(face_of(Family::Proportional, c).find("NotoSansArabic"), std::string::npos)
+                << "U+" << std::hex << static_cast<unsigned>(c);
+        }
+    });
+}
+
+// "U+2764 U+FE0F" is the red heart emoji; U+2764 alone is a text heart, which the UI face draws.
+TEST(Fonts, SelectorAfterATextCharacterTakesTheColourGlyph) {
+    test::GuiHarness gui;
+    gui.frame([&] {
+        for (Family family : {Family::Proportional, Family::Bold, Family::Display, Family::Monospace}) {
+            ImFont* font = font_of(family);
+            for (const char32_t base : {U'\u2764', U'\u2600', U'\u263A', U'\u270C'}) {
+                std::string text = glyph_text(base) + "\uFE0F";
+                const std::u32string shown = to_u32(shown_text(font, text));
+                ASSERT_EQ(shown.size(), 1u) << std::hex << static_cast<unsigned>(base);
+                const ImFontGlyph* g = glyph(family, shown[0]);
+                ASSERT_NE(g, nullptr) << std::hex << static_cast<unsigned>(base);
+                EXPECT_TRUE(g->Colored) << std::hex << static_cast<unsigned>(base);
+                EXPECT_NE(face_of(family, shown[0]).find("emoji"), std::string::npos);
+            }
+            if (family != Family::Monospace) {  // whose first face, ImGui's own, has no heart
+                const ImFontGlyph* text_heart = glyph(family, U'\u2764');
+                ASSERT_NE(text_heart, nullptr);
+                EXPECT_FALSE(text_heart->Colored);
+            }
+        }
+        // The filled icons have no colour face: the selector changes nothing there.
+        EXPECT_EQ(shown_text(font_of(Family::PhFill), "\u2764\uFE0F"), "\u2764\uFE0F");
     });
 }
 

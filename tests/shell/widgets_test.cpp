@@ -254,6 +254,47 @@ TEST_F(Widgets, LineGalleyCutsWithAnEllipsis) {
     EXPECT_EQ(decode_lossy(tiny.text), tiny.text);
 }
 
+// What the kit draws for a user's text: labels and galleys hand the toolkit each line in visual
+// order, composed, and measure it as drawn; the text itself is kept as given.
+TEST_F(Widgets, TextIsDrawnInVisualOrderComposedAndMeasuredAsDrawn) {
+    const std::string mixed = "Hello \u05E9\u05DC\u05D5\u05DD world";
+    const std::string mixed_drawn = "Hello \u05DD\u05D5\u05DC\u05E9 world";
+    const std::string accent = "Cafe\u0301";
+    Galley g;
+    gui.frame([&] {
+        g = line_galley(mixed, Family::Proportional, 15, theme.text_main, 400);
+        paint_galley(ImGui::GetWindowDrawList(), ImVec2(10, 10), g);
+        label(accent, 13, theme.text_main);
+        label(mixed, 13, theme.text_main, Family::Bold);
+    });
+    EXPECT_EQ(g.text, mixed);
+    EXPECT_EQ(gui.drawn(mixed, 15).shown, mixed_drawn);
+    EXPECT_EQ(gui.drawn(mixed, 13).shown, mixed_drawn);
+    EXPECT_EQ(gui.drawn(accent).shown, "Caf\u00E9");
+    ImFont* font = font_of(Family::Proportional);
+    EXPECT_EQ(g.extent.x, font->CalcTextSizeA(15, FLT_MAX, 0, mixed_drawn.data(), mixed_drawn.data() + mixed_drawn.size()).x);
+    // The accent joins its letter: the word is as wide as with the precomposed letter.
+    EXPECT_EQ(text_size(font, 13, accent).x, text_size(font, 13, "Caf\u00E9").x);
+}
+
+// A right-to-left line too long for its place keeps its beginning, which is its right end, and the
+// ellipsis goes to its left end, where it stops.
+TEST_F(Widgets, LineGalleyCutsRightToLeftTextAtItsEnd) {
+    const std::string words = "\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8 \u05D9\u05DB\u05DC "
+                              "\u05DE\u05E0\u05E1 \u05E2\u05E4\u05E6 \u05E7\u05E8\u05E9";
+    Galley g;
+    gui.frame([&] {
+        g = line_galley(words, Family::Proportional, 13, theme.text_main, 80);
+        paint_galley(ImGui::GetWindowDrawList(), ImVec2(10, 10), g);
+    });
+    EXPECT_LE(g.extent.x, 80);
+    ASSERT_TRUE(g.text.ends_with("\u2026"));
+    EXPECT_TRUE(g.text.starts_with("\u05D0\u05D1\u05D2 ")) << g.text;
+    const std::string& shown = gui.drawn(g.text).shown;
+    EXPECT_TRUE(shown.starts_with("\u2026")) << shown;
+    EXPECT_TRUE(shown.ends_with(" \u05D2\u05D1\u05D0")) << shown;
+}
+
 TEST_F(Widgets, SpacedCaptionAddsLetterSpacingPerCharacter) {
     Galley plain, spaced;
     gui.frame([&] {

@@ -103,15 +103,15 @@ const DrawnText& GuiHarness::drawn(const std::string& text, float size) const {
     for (const DrawnText& t : texts_) seen += "\n  \"" + t.text + "\" at " + std::to_string(t.size);
     ADD_FAILURE() << "no text \"" << text << "\"" << (size == 0 ? "" : " at " + std::to_string(size))
                   << " in the last frame, which drew:" << (seen.empty() ? " nothing" : seen);
-    static const DrawnText nowhere{"", ImVec2(-1e6f, -1e6f), 0, 0, nullptr};
+    static const DrawnText nowhere{"", ImVec2(-1e6f, -1e6f), 0, 0, nullptr, ""};
     return nowhere;
 }
 
 ImRect GuiHarness::box_of(const DrawnText& text) {
     ImFont* font = text.font ? text.font : ImGui::GetFont();
     const float size = text.size > 0 ? text.size : ImGui::GetFontSize();
-    const ImVec2 extent =
-        font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.text.data(), text.text.data() + text.text.size());
+    const std::string& drawn = text.shown.empty() ? text.text : text.shown;  // measured as drawn
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, drawn.data(), drawn.data() + drawn.size());
     return ImRect(text.pos, text.pos + extent);
 }
 
