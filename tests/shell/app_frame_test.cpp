@@ -10,6 +10,8 @@
 #include "shell/icons.h"
 #include "support/gui/app_fixture.h"
 #include "support/osc_peer.h"
+#include "support/test_images.h"
+#include "support/threads.h"
 
 namespace orvane {
 namespace {
@@ -159,6 +161,36 @@ TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
     // At most 16 ms: the now-playing card's entrance and the preview's pop may ask for the next frame
     // at once.
     EXPECT_LE(app->repaint_after(), 0.016);
+}
+
+TEST_F(AppFrame, TheCoverIsMadeOnItsOwnThreadAndReachesTheWindow) {
+    start();
+    app->shared()->lock()->config.accent_from_art = true;
+    run(1.0);
+    EXPECT_TRUE(test::thread_named("album-art"));
+    const Rgba preset = app->theme().accent_color;
+    // A red cover: the accent taken from it is (237, 31, 31).
+    {
+        std::lock_guard lock(desktop.media->mutex);
+        desktop.media->player = "org.mpris.MediaPlayer2.test";
+        PlayerReading song;
+        song.title = "Red album";
+        song.artist = "Someone";
+        song.art_url = "file:///music/cover.png";
+        song.playing = true;
+        desktop.media->reading = song;
+        desktop.media->art = [](const std::string&) -> Result<std::vector<std::uint8_t>> {
+            return test::png_bytes(test::solid_image(64, 64, 255, 0, 0));
+        };
+    }
+    const Rgba red_accent = rgb(237, 31, 31);
+    ASSERT_NE(preset, red_accent);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (app->theme().accent_color != red_accent && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        frame();
+    }
+    EXPECT_EQ(app->theme().accent_color, red_accent);
 }
 
 TEST_F(AppFrame, InputImGuiLeftQueuedIsTakenInTheNextFrame) {
