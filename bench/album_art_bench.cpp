@@ -1,5 +1,7 @@
-// Album art: what a track change costs (decode, scale, blur, colour) for a 512 x 512 cover, and what
-// a frame costs while the track stays (nothing should be decoded).
+// Album art: what making a cover costs (decode, scale, blur, colour) for a 512 x 512 cover and a
+// 3000 x 3000 JPEG (as music folders often hold), all of it on the "album-art" worker; what the
+// window's frames cost at a track change and when the pixels arrive (textures only); and what a
+// frame costs while the track stays (nothing should be decoded).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "shell/album_art.h"
 #include "shell/motion.h"
 #include "sources/album_cover.h"
+#include "sources/cover_worker.h"
 #include "support/gui/gui_harness.h"
 
 namespace {
@@ -56,31 +59,83 @@ const Bytes& png_cover() {
     return bytes;
 }
 
+Bytes jpeg_of(int side) {
+    const RgbaImage image = cover_pixels(side);
+    Bytes out;
+    stbi_write_jpg_to_func(append_to, &out, side, side, 4, image.pixels.data(), 90);
+    return out;
+}
+
 const Bytes& jpeg_cover() {
-    static const Bytes bytes = [] {
-        const RgbaImage image = cover_pixels(512);
-        Bytes out;
-        stbi_write_jpg_to_func(append_to, &out, 512, 512, 4, image.pixels.data(), 90);
-        return out;
-    }();
+    static const Bytes bytes = jpeg_of(512);
     return bytes;
 }
 
-void BM_DecodeCover(benchmark::State& state) {
-    const Bytes& bytes = state.range(0) ? jpeg_cover() : png_cover();
-    state.SetLabel(state.range(0) ? "jpeg 512x512" : "png 512x512");
-    for (auto _ : state) benchmark::DoNotOptimize(decode_image(bytes));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+// A large photo-like cover, as a JPEG file of a music folder holds it.
+const Bytes& large_jpeg_cover() {
+    static const Bytes bytes = jpeg_of(3000);
+    return bytes;
 }
-BENCHMARK(BM_DecodeCover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A whole rebuild's image work: decode, fit to 320, the colour, 40 x 40 and the blur.
-void BM_MakeAlbumCover(benchmark::State& state) {
-    const Bytes& bytes = state.range(0) ? jpeg_cover() : png_cover();
-    state.SetLabel(state.range(0) ? "jpeg 512x512" : "png 512x512");
-    for (auto _ : state) benchmark::DoNotOptimize(make_album_cover(bytes));
+struct CoverCase {
+    const Bytes& bytes;
+    const char* label;
+};
+CoverCase cover_case(std::int64_t arg) {
+    if (arg == 2) return {large_jpeg_cover(), "jpeg 3000x3000"};
+    return arg ? CoverCase{jpeg_cover(), "jpeg 512x512"} : CoverCase{png_cover(), "png 512x512"};
 }
-BENCHMARK(BM_MakeAlbumCover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeCover(benchmark::State& state) {
+    const CoverCase c = cover_case(state.range(0));
+    state.SetLabel(c.label);
+    for (auto _ : state) benchmark::DoNotOptimize(decode_image(c.bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.bytes.size()));
+}
+BENCHMARK(BM_DecodeCover)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A whole cover's image work, on the worker: decode, fit to 320, the colour, 40 x 40 and the blur.
+void BM_MakeAlbumCover(benchmark::State& state) {
+    const CoverCase c = cover_case(state.range(0));
+    state.SetLabel(c.label);
+    for (auto _ : state) benchmark::DoNotOptimize(make_album_cover(c.bytes));
+}
+BENCHMARK(BM_MakeAlbumCover)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The window's two frames of a track change with a 3000 x 3000 JPEG cover: the frame of the change
+// (the old textures go, the job is sent) and the frame that takes the pixels (the two textures are
+// made). The worker's turn between them is not counted.
+void BM_AlbumArtTrackChangeFrames(benchmark::State& state) {
+    test::GuiHarness gui(ImVec2(1340, 880), false);
+    auto [covers, worker] = make_cover_worker();
+    MediaSnapshot snapshots[2];
+    for (int i = 0; i < 2; ++i) {
+        snapshots[i].track_key = i ? "one\x1f" "artist" : "two\x1f" "artist";
+        snapshots[i].album_art = std::make_shared<const Bytes>(large_jpeg_cover());
+    }
+    std::optional<AlbumArt> art;
+    const bool change = state.range(0) == 0;
+    state.SetLabel(change ? "the change" : "the pixels arrive");
+    int i = 0;
+    for (auto _ : state) {
+        const std::optional<MediaSnapshot> current = snapshots[i++ % 2];
+        if (change) {
+            benchmark::DoNotOptimize(refresh_album_art(art, current, 1.0, covers));
+            state.PauseTiming();
+            worker.serve(Duration{0});
+            refresh_album_art(art, current, 1.0, covers);
+            state.ResumeTiming();
+        } else {
+            state.PauseTiming();
+            refresh_album_art(art, current, 1.0, covers);
+            worker.serve(Duration{0});
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(refresh_album_art(art, current, 1.0, covers));
+        }
+    }
+}
+// The worker's turn takes a third of a second untimed: a fixed count keeps the run short.
+BENCHMARK(BM_AlbumArtTrackChangeFrames)->Arg(0)->Arg(1)->Iterations(12)->Unit(benchmark::kMicrosecond);
 
 // The blur on its own: the 40 x 40 backdrop, and a whole 512 x 512 cover for scale.
 void BM_GaussianBlur(benchmark::State& state) {
@@ -101,9 +156,12 @@ void BM_AlbumArtSteadyFrame(benchmark::State& state) {
     snapshot.track_key = "title\x1f" "artist";
     snapshot.album_art = std::make_shared<const Bytes>(jpeg_cover());
     const std::optional<MediaSnapshot> current = snapshot;
+    auto [covers, worker] = make_cover_worker();
     std::optional<AlbumArt> art;
-    gui.bare_frame([&] { refresh_album_art(art, current, gui_now()); });
-    for (auto _ : state) benchmark::DoNotOptimize(refresh_album_art(art, current, 1.0));
+    gui.bare_frame([&] { refresh_album_art(art, current, gui_now(), covers); });
+    worker.serve(Duration{0});
+    gui.bare_frame([&] { refresh_album_art(art, current, gui_now(), covers); });
+    for (auto _ : state) benchmark::DoNotOptimize(refresh_album_art(art, current, 1.0, covers));
 }
 BENCHMARK(BM_AlbumArtSteadyFrame)->Unit(benchmark::kNanosecond);
 

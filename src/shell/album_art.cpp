@@ -10,41 +10,50 @@ namespace orvane {
 
 namespace {
 
-// Builds the record for the snapshot's track: textures and colour when the bytes decode.
-AlbumArt rebuild(const MediaSnapshot& snapshot, double now) {
-    AlbumArt made;
-    made.track_key = snapshot.track_key;
-    made.changed_at = now;
-    if (!snapshot.album_art) return made;
-    auto cover = make_album_cover(*snapshot.album_art);
-    if (!cover) {
-        made.undecodable = snapshot.album_art;
-        return made;
+// Takes the worker's result for this record's job: the two textures and the colour, or, for bytes
+// that do not decode, none and the grey-blue colour.
+void apply(AlbumArt& art, const MadeCover& made, double now) {
+    art.requested.reset();
+    art.changed_at = now;
+    if (!made.cover) {
+        art.undecodable = made.bytes;
+        return;
     }
-    made.art = std::make_unique<UserTexture>(album_art_texture_name, cover->art.width, cover->art.height,
-                                             cover->art.pixels);
-    made.blur = std::make_unique<UserTexture>(album_blur_texture_name, cover->blur.width, cover->blur.height,
-                                              cover->blur.pixels);
-    made.accent = rgb(cover->colour.r, cover->colour.g, cover->colour.b);
-    return made;
-}
-
-bool wants_rebuild(const std::optional<AlbumArt>& album_art, const MediaSnapshot& snapshot) {
-    if (!album_art || album_art->track_key != snapshot.track_key) return true;
-    // Bytes that arrive after the track (or new bytes after a failure) are tried once each.
-    return !album_art->art && snapshot.album_art && snapshot.album_art != album_art->undecodable;
+    const AlbumCover& cover = *made.cover;
+    art.art = std::make_unique<UserTexture>(album_art_texture_name, cover.art.width, cover.art.height, cover.art.pixels);
+    art.blur = std::make_unique<UserTexture>(album_blur_texture_name, cover.blur.width, cover.blur.height,
+                                             cover.blur.pixels);
+    art.accent = rgb(cover.colour.r, cover.colour.g, cover.colour.b);
 }
 
 }  // namespace
 
-bool refresh_album_art(std::optional<AlbumArt>& album_art, const std::optional<MediaSnapshot>& snapshot, double now) {
+bool refresh_album_art(std::optional<AlbumArt>& album_art, const std::optional<MediaSnapshot>& snapshot, double now,
+                       const CoverJobs& covers) {
     if (!snapshot) {
         album_art.reset();
         return false;
     }
-    if (!wants_rebuild(album_art, *snapshot)) return false;
-    album_art.reset();  // the old textures go before the new ones are made
-    album_art = rebuild(*snapshot, now);
+    bool changed = false;
+    if (!album_art || album_art->track_key != snapshot->track_key) {
+        album_art.reset();  // the old textures go before the new ones are made
+        album_art.emplace();
+        album_art->track_key = snapshot->track_key;
+        album_art->changed_at = now;
+        changed = true;
+    }
+    AlbumArt& art = *album_art;
+    // Bytes that come with the track, after it, or anew after a failure are sent once each; bytes that
+    // go away or change while a cover shows keep it.
+    const ArtBytes& bytes = snapshot->album_art;
+    if (!art.art && bytes && bytes != art.undecodable && bytes != art.requested) {
+        art.requested = bytes;
+        covers.request(art.track_key, bytes);
+    }
+    // Only what was made for this record's job counts; a cover of a track gone since is dropped.
+    const std::shared_ptr<const MadeCover> made = covers.take();
+    if (!made || !art.requested || made->bytes != art.requested || made->track_key != art.track_key) return changed;
+    apply(art, *made, now);
     return true;
 }
 

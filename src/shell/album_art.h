@@ -4,7 +4,7 @@
 // The frame update calls, in this order, on the GUI thread:
 //
 //   // after copying the media snapshot:
-//   refresh_album_art(album_art, snapshot, now);                 // keeps the textures in step with the track
+//   refresh_album_art(album_art, snapshot, now, covers);         // keeps the textures in step with the track
 //   // the accent, then the palette:
 //   const Rgba a = animate_accent(accent_target(config, album_art));
 //   theme = make_theme(a);
@@ -25,6 +25,7 @@
 #include "shell/painters.h"
 #include "shell/palette.h"
 #include "sources/album_cover.h"
+#include "sources/cover_worker.h"
 #include "platform/media_snapshot.h"
 
 namespace orvane {
@@ -46,13 +47,18 @@ struct AlbumArt {
     Rgba accent = no_art_accent;        // the album colour
     // Cover bytes of this track that did not decode: the same bytes are not tried again, only new ones.
     ArtBytes undecodable;
+    // Cover bytes of this track that the worker is making a cover of.
+    ArtBytes requested;
 };
 
 // Keeps `album_art` in step with this frame's media snapshot. No snapshot drops it (and its textures).
-// It is rebuilt when it is absent, the track key changed, or it has no cover while the snapshot
-// carries cover bytes it has not tried yet; only a rebuild decodes, scales, blurs and uploads.
-// `now` is the GUI time. Returns true when it rebuilt.
-bool refresh_album_art(std::optional<AlbumArt>& album_art, const std::optional<MediaSnapshot>& snapshot, double now);
+// A new track key starts a record without a cover at once (the old textures go), and the snapshot's
+// cover bytes go to `covers`; a record without a cover asks for bytes it has not tried yet (a cover
+// that comes after the track). The decoding, scaling and blur happen on the worker: a later frame
+// takes the pixels, makes the two textures and restarts `changed_at`, so the backdrop fades in from
+// then. `now` is the GUI time. Returns true when the record was started anew or took a cover.
+bool refresh_album_art(std::optional<AlbumArt>& album_art, const std::optional<MediaSnapshot>& snapshot, double now,
+                       const CoverJobs& covers);
 
 // The accent taken from an album colour C: C scaled so its brightest channel is 235 (the fraction
 // dropped, at most 255), then each channel moved 12 % toward white and rounded.

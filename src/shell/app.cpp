@@ -265,7 +265,7 @@ void App::save_if_changed(const Config& config, KeyringState keyring, double now
 // --- album art and notices -----------------------------------------------------------------------
 
 void App::update_album_art(const std::optional<MediaSnapshot>& media, double now) {
-    refresh_album_art(album_art_, media, now);
+    if (workers_.covers) refresh_album_art(album_art_, media, now, *workers_.covers);
 }
 
 Rgba App::accent_target(const Config& config) const { return orvane::accent_target(config, album_art_); }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 
 #include "shell/layout.h"
 #include "shell/text_map.h"
@@ -15,6 +17,10 @@
 namespace orvane {
 
 namespace {
+
+// At most this many frame updates run after the close request, for the input that came with it
+// (ImGui takes about two for each typed letter; one costs well under a millisecond undrawn).
+constexpr int max_updates_at_close = 64;
 
 std::string last_glfw_error;
 
@@ -41,6 +47,12 @@ WindowOptions main_window_options() {
 }
 
 Status run_native(const std::string& app_name, const WindowOptions& options, const AppCreator& creator) {
+    // Mesa writes its shader cache from a thread of its own at the lowest priority. At the end that
+    // thread is often the last of ours to go, and the last thread tears down the whole address space:
+    // on a busy machine, at that priority, the program lingered for seconds after its window closed.
+    // The window's few shaders compile in milliseconds, so the cache is left off unless the user
+    // says otherwise. Set before any driver is loaded and before any worker runs.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     glfwSetErrorCallback(remember_glfw_error);
     if (!glfwInit()) return window_error("cannot start GLFW");
 
@@ -80,8 +92,23 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
 
     const std::array<float, 4> clear = App::clear_color();
     const std::unique_ptr<TextMap> text_map = TextMap::from_environment();
+    // Closing ends the loop at once, without drawing another frame (on a busy machine with a
+    // software renderer a frame takes a good part of a second). Input that came in with the close
+    // request (a key typed just before Alt+F4) still runs through the frame update, which saves what
+    // it changed, but nothing is drawn; ImGui may spread that input over a few updates.
+    auto closing = [&] {
+        if (!glfwWindowShouldClose(window)) return false;
+        for (int i = 0; i < max_updates_at_close && !GImGui->InputEventsQueue.empty(); ++i) {
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplGlfw_NewFrame();
+            ImGui::NewFrame();
+            app->update();
+            ImGui::EndFrame();
+        }
+        return true;
+    };
     double wait = 0.0;
-    while (!glfwWindowShouldClose(window)) {
+    for (;;) {
         if (wait > 0.0 && std::isfinite(wait)) {
             glfwWaitEventsTimeout(wait);
         } else if (std::isfinite(wait)) {
@@ -89,6 +116,7 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
         } else {
             glfwWaitEvents();
         }
+        if (closing()) break;
         // A minimised or hidden window draws nothing: the loop only wakes for events and the slow pace.
         int fb_w = 0, fb_h = 0;
         glfwGetFramebufferSize(window, &fb_w, &fb_h);
@@ -108,8 +136,13 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        // The swap waits for the rasteriser, half of a frame's time; a close request that came while
+        // this frame was built ends the loop before it. Other input read here waits for the next frame,
+        // which then comes at once.
+        glfwPollEvents();
+        if (closing()) break;
         glfwSwapBuffers(window);
-        wait = app->repaint_after();
+        wait = GImGui->InputEventsQueue.empty() ? app->repaint_after() : 0.0;
     }
     // The workers are detached and keep running: the caller ends the process without tearing down.
     return ok_status();

@@ -88,6 +88,9 @@ Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const
     if (!media) return make_error(spawn_failure("media watcher", media.error()));
     w.media = media->state;
     w.media_commands = media->commands;
+    auto covers = spawn_cover_worker();
+    if (!covers) return make_error(spawn_failure("album art", covers.error()));
+    w.covers = std::move(*covers);
     auto lyrics = spawn_lyrics_worker(shared, w.media, links.lyrics ? links.lyrics : lyrics_fetch_from_environment(), clock);
     if (!lyrics) return make_error(spawn_failure("lyrics worker", lyrics.error()));
     w.lyrics = *lyrics;

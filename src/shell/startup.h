@@ -16,6 +16,7 @@
 #include "base/shared.h"
 #include "engine/sender.h"
 #include "platform/media_session.h"
+#include "sources/cover_worker.h"
 #include "sources/lyrics_state.h"
 #include "sources/lyrics_worker.h"
 #include "platform/media_snapshot.h"
@@ -44,6 +45,7 @@ std::shared_ptr<SharedRecord> build_shared(const Config& config, const Clock& cl
 struct Workers {
     std::shared_ptr<Guarded<MediaState>> media;
     std::optional<Sender<MediaCommand>> media_commands;
+    std::optional<CoverJobs> covers;  // the track's cover, made on "album-art"
     std::shared_ptr<Guarded<LyricsState>> lyrics;
     std::shared_ptr<Guarded<SysStats>> stats;
     std::shared_ptr<AvatarCatalogRecord> catalog;
@@ -78,9 +80,9 @@ struct WorkerLinks {
     SenderOptions sender;  // the sender's socket and the table its probe reads
 };
 
-// Starts every worker once, in order: media watcher, lyrics worker, system monitor, sender, avatar
-// catalog, the VRChat session (checking a saved plain cookie; a sealed one waits for the keyring's
-// key), avatar sharing. The first that cannot be started gives its "spawn ..." message.
+// Starts every worker once, in order: media watcher, album-art worker, lyrics worker, system monitor,
+// sender, avatar catalog, the VRChat session (checking a saved plain cookie; a sealed one waits for
+// the keyring's key), avatar sharing. The first that cannot be started gives its "spawn ..." message.
 Result<Workers> start_workers(const std::shared_ptr<SharedRecord>& shared, const std::string& saved_cookie,
                               const Clock& clock, const WorkerLinks& links = {});
 

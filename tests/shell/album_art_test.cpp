@@ -90,18 +90,49 @@ protected:
     bool rebuilt = false;
     std::string key_ = "song";
     ArtBytes cover_;
+    // The worker's two ends without its thread: the test makes the covers between frames. Every
+    // buffer it is given to decode is noted.
+    std::vector<ArtBytes> decoded;
+    std::pair<CoverJobs, CoverWorker> covers = make_cover_worker([this](std::span<const std::uint8_t> bytes) {
+        decoded.push_back(art_of(Bytes(bytes.begin(), bytes.end())));
+        return make_album_cover(bytes);
+    });
 
     // One frame in which the album art follows `snapshot`.
     void frame(const std::optional<MediaSnapshot>& snapshot, double dt = 1.0 / 60.0) {
-        gui.bare_frame([&] { rebuilt = refresh_album_art(art, snapshot, gui_now()); }, dt);
+        gui.bare_frame([&] { rebuilt = refresh_album_art(art, snapshot, gui_now(), covers.first); }, dt);
+    }
+    // The worker makes what was asked for since it last looked; true when there was a job.
+    bool serve() { return covers.second.serve(Duration{0}) == RecvStatus::Value; }
+    // A frame, the worker's turn, and the frame that takes its cover.
+    void frame_and_cover(const std::optional<MediaSnapshot>& snapshot) {
+        frame(snapshot);
+        serve();
+        frame(snapshot);
     }
 };
 
-TEST_F(AlbumArtFrames, CoverBecomesTwoNamedTexturesAndAColour) {
+TEST_F(AlbumArtFrames, CoverIsMadeOffTheFrameThenBecomesTwoNamedTexturesAndAColour) {
     const ArtBytes cover = art_of(test::png_bytes(test::solid_image(100, 50, 40, 80, 160)));
     frame(track("A\x1f" "B", cover));
+    // The frame of the track change decodes nothing: the record is there, without a cover yet.
     ASSERT_TRUE(rebuilt);
     ASSERT_TRUE(art);
+    EXPECT_TRUE(decoded.empty());
+    EXPECT_FALSE(art->art);
+    EXPECT_FALSE(art->blur);
+    EXPECT_EQ(art->track_key, "A\x1f" "B");
+    EXPECT_EQ(art->accent, rgb(90, 90, 110));
+    // Frames go by while the worker is busy; nothing is asked twice.
+    frame(track("A\x1f" "B", cover));
+    EXPECT_FALSE(rebuilt);
+
+    ASSERT_TRUE(serve());
+    EXPECT_FALSE(serve());
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(*decoded[0], *cover);
+    frame(track("A\x1f" "B", cover));
+    ASSERT_TRUE(rebuilt);
     ASSERT_TRUE(art->art && art->blur);
     EXPECT_EQ(art->art->name(), "album-art");
     EXPECT_EQ(art->art->data().Width, 320);
@@ -125,7 +156,7 @@ TEST_F(AlbumArtFrames, CoverBecomesTwoNamedTexturesAndAColour) {
 TEST_F(AlbumArtFrames, SameTrackIsNotDecodedAgain) {
     const ArtBytes cover = art_of(test::png_bytes(test::solid_image(64, 64, 200, 30, 30)));
     MediaSnapshot snapshot = track("song", cover);
-    frame(snapshot);
+    frame_and_cover(snapshot);
     ASSERT_TRUE(art && art->art);
     const UserTexture* first_art = art->art.get();
     const UserTexture* first_blur = art->blur.get();
@@ -143,29 +174,43 @@ TEST_F(AlbumArtFrames, SameTrackIsNotDecodedAgain) {
     EXPECT_FALSE(rebuilt);
     frame(track("song", art_of(test::png_bytes(test::solid_image(8, 8, 0, 0, 255)))));
     EXPECT_FALSE(rebuilt);
+    EXPECT_FALSE(serve());
+    EXPECT_EQ(decoded.size(), 1u);
     EXPECT_EQ(art->art.get(), first_art);
     EXPECT_EQ(art->blur.get(), first_blur);
     EXPECT_DOUBLE_EQ(art->changed_at, made_at);
     EXPECT_EQ(art->accent, rgb(210, 31, 31));
 }
 
-TEST_F(AlbumArtFrames, TrackChangeRebuildsAndReleasesTheOldTextures) {
-    frame(track("one", art_of(test::png_bytes(test::solid_image(32, 32, 255, 0, 0)))));
+TEST_F(AlbumArtFrames, TrackChangeDropsTheOldTexturesAtOnceAndTakesTheNewCoverWhenItIsMade) {
+    frame_and_cover(track("one", art_of(test::png_bytes(test::solid_image(32, 32, 255, 0, 0)))));
     ASSERT_TRUE(art && art->art);
     const ImTextureData* old_art = &art->art->data();
     const ImTextureData* old_blur = &art->blur->data();
 
-    frame(track("two", art_of(test::png_bytes(test::solid_image(32, 32, 0, 255, 0)))));
+    const MediaSnapshot two = track("two", art_of(test::png_bytes(test::solid_image(32, 32, 0, 255, 0))));
+    frame(two);
     EXPECT_TRUE(rebuilt);
     EXPECT_EQ(art->track_key, "two");
-    EXPECT_EQ(art->accent, rgb(0, 210, 0));
+    EXPECT_FALSE(art->art);
+    EXPECT_EQ(art->accent, rgb(90, 90, 110));
     EXPECT_DOUBLE_EQ(art->changed_at, gui.now());
     // The renderer is asked to free the old ones, and their records go the frame after it did.
     EXPECT_EQ(old_art->Status, ImTextureStatus_Destroyed);
     EXPECT_EQ(old_blur->Status, ImTextureStatus_Destroyed);
-    frame(track("two"));
+    frame(two);
     EXPECT_FALSE(registered(old_art));
     EXPECT_FALSE(registered(old_blur));
+
+    // The cover comes a few frames later: the backdrop's fade starts from then.
+    frame(two);
+    serve();
+    frame(two, 0.25);
+    EXPECT_TRUE(rebuilt);
+    ASSERT_TRUE(art->art);
+    EXPECT_EQ(art->accent, rgb(0, 210, 0));
+    EXPECT_DOUBLE_EQ(art->changed_at, gui.now());
+    frame(two);
     EXPECT_TRUE(registered(&art->art->data()));
 
     // A new track without a cover: no textures, the grey-blue colour.
@@ -178,31 +223,62 @@ TEST_F(AlbumArtFrames, TrackChangeRebuildsAndReleasesTheOldTextures) {
 
 TEST_F(AlbumArtFrames, BytesThatDoNotDecodeAreTriedOncePerBuffer) {
     const ArtBytes junk = art_of(Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
-    frame(track("song", junk));
+    frame_and_cover(track("song", junk));
     EXPECT_TRUE(rebuilt);
     ASSERT_TRUE(art);
     EXPECT_FALSE(art->art);
     EXPECT_FALSE(art->blur);
     EXPECT_EQ(art->accent, rgb(90, 90, 110));
+    EXPECT_EQ(art->undecodable, junk);
     const double tried_at = art->changed_at;
     for (int i = 0; i < 5; ++i) {
         frame(track("song", junk));
         EXPECT_FALSE(rebuilt) << i;
+        EXPECT_FALSE(serve()) << i;  // not asked for again
     }
     EXPECT_DOUBLE_EQ(art->changed_at, tried_at);
+    EXPECT_EQ(decoded.size(), 1u);
 
     // A cover claiming absurd dimensions is refused the same way, and not tried again either.
     const ArtBytes bomb = art_of(test::png_claiming(test::solid_image(1, 1, 0, 0, 0), 16000, 16000));
-    frame(track("song", bomb));
+    frame_and_cover(track("song", bomb));
     EXPECT_TRUE(rebuilt);
     frame(track("song", bomb));
     EXPECT_FALSE(rebuilt);
+    EXPECT_FALSE(serve());
     EXPECT_FALSE(art->art);
 
     // New bytes for the same track (a later fetch) are tried, and a good cover takes.
-    frame(track("song", art_of(test::png_bytes(test::solid_image(16, 16, 10, 20, 30)))));
+    frame_and_cover(track("song", art_of(test::png_bytes(test::solid_image(16, 16, 10, 20, 30)))));
     EXPECT_TRUE(rebuilt);
     EXPECT_TRUE(art->art);
+    EXPECT_EQ(decoded.size(), 3u);
+}
+
+TEST_F(AlbumArtFrames, OnlyTheCoverOfTheTrackShownNowIsTaken) {
+    const ArtBytes one = art_of(test::png_bytes(test::solid_image(8, 8, 255, 0, 0)));
+    const ArtBytes two = art_of(test::png_bytes(test::solid_image(8, 8, 0, 255, 0)));
+    const ArtBytes three = art_of(test::png_bytes(test::solid_image(8, 8, 0, 0, 255)));
+    // Tracks skipped faster than covers are made: only the last one's is made.
+    frame(track("one", one));
+    frame(track("two", two));
+    frame(track("three", three));
+    serve();
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(*decoded[0], *three);
+    frame(track("three", three));
+    ASSERT_TRUE(art->art);
+    EXPECT_EQ(art->accent, rgb(0, 0, 210));
+
+    // A cover made for a track that is gone by the time it is ready is dropped, not shown.
+    frame(track("four", one));
+    serve();
+    frame(track("five"));
+    EXPECT_EQ(art->track_key, "five");
+    EXPECT_FALSE(art->art);
+    frame(track("five"));
+    EXPECT_FALSE(art->art);
+    EXPECT_EQ(art->accent, rgb(90, 90, 110));
 }
 
 TEST_F(AlbumArtFrames, CoverArrivingAfterTheTrackIsPickedUp) {
@@ -211,7 +287,8 @@ TEST_F(AlbumArtFrames, CoverArrivingAfterTheTrackIsPickedUp) {
     EXPECT_FALSE(art->art);
     frame(track("song"));
     EXPECT_FALSE(rebuilt);
-    frame(track("song", art_of(test::bmp_bytes(test::solid_image(20, 10, 0, 0, 200)))));
+    EXPECT_FALSE(serve());
+    frame_and_cover(track("song", art_of(test::bmp_bytes(test::solid_image(20, 10, 0, 0, 200)))));
     EXPECT_TRUE(rebuilt);
     ASSERT_TRUE(art->art);
     EXPECT_EQ(art->art->data().Width, 320);
@@ -219,7 +296,8 @@ TEST_F(AlbumArtFrames, CoverArrivingAfterTheTrackIsPickedUp) {
 }
 
 TEST_F(AlbumArtFrames, NothingPlayingDropsTheArt) {
-    frame(track("song", art_of(test::png_bytes(test::solid_image(4, 4, 9, 9, 9)))));
+    const MediaSnapshot song = track("song", art_of(test::png_bytes(test::solid_image(4, 4, 9, 9, 9))));
+    frame_and_cover(song);
     ASSERT_TRUE(art && art->art);
     const ImTextureData* texture = &art->art->data();
     frame(std::nullopt);
@@ -228,6 +306,10 @@ TEST_F(AlbumArtFrames, NothingPlayingDropsTheArt) {
     frame(std::nullopt);
     frame(std::nullopt);
     EXPECT_FALSE(registered(texture));
+    // The same track back with the same bytes: its cover again, without decoding them again.
+    frame_and_cover(song);
+    EXPECT_TRUE(art->art);
+    EXPECT_EQ(decoded.size(), 1u);
 }
 
 TEST_F(AlbumArtFrames, AccentTargetFollowsTheSettingAndTheCover) {
@@ -235,9 +317,9 @@ TEST_F(AlbumArtFrames, AccentTargetFollowsTheSettingAndTheCover) {
     config.accent = Accent::Orange;
     const Rgba orange = accent_color(Accent::Orange);
     std::optional<AlbumArt> none;
-    frame(track("grey", art_of(test::png_bytes(test::solid_image(10, 10, 128, 128, 128)))));
+    frame_and_cover(track("grey", art_of(test::png_bytes(test::solid_image(10, 10, 128, 128, 128)))));
     std::optional<AlbumArt> grey = std::move(art);
-    frame(track("junk", art_of(Bytes{1, 2, 3})));
+    frame_and_cover(track("junk", art_of(Bytes{1, 2, 3})));
     std::optional<AlbumArt> undecodable = std::move(art);
     struct Case {
         bool from_art;
@@ -286,13 +368,15 @@ TEST_F(AlbumArtFrames, BackgroundLayers) {
         gui.bare_frame(
             [&] {
                 now = gui_now();
-                refresh_album_art(art, track(key_, cover_), now);
+                refresh_album_art(art, track(key_, cover_), now, covers.first);
                 paint_background(ImGui::GetBackgroundDrawList(), area, now, theme, *glow, art);
             },
             dt);
     };
     cover_ = art_of(test::png_bytes(test::solid_image(8, 8, 250, 250, 250)));
-    paint(5.0);
+    paint(4.0);
+    serve();
+    paint(1.0);
     const double made_at = art->changed_at;
     const ImDrawList* dl = ImGui::GetBackgroundDrawList();
 

@@ -2,6 +2,7 @@
 // repaint pace and the eye height, frame by frame without a GPU.
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "engine/osc.h"
@@ -10,6 +11,8 @@
 #include "shell/icons.h"
 #include "support/gui/app_fixture.h"
 #include "support/osc_peer.h"
+#include "support/test_images.h"
+#include "support/threads.h"
 
 namespace orvane {
 namespace {
@@ -18,6 +21,17 @@ using namespace std::chrono_literals;
 using test::AppFixture;
 
 class AppFrame : public AppFixture {};
+
+// Frames until `done` holds, while workers (the media watcher publishes within its 0.7 s cycle, the
+// cover thread) catch up in real time; false after 10 s.
+bool frames_until(AppFixture& fixture, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        fixture.frame();
+    }
+    return done();
+}
 
 TEST_F(AppFrame, SavesOnlyInTheFrameThatChangedASetting) {
     start();
@@ -149,12 +163,7 @@ TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
         song.playing = true;
         desktop.media->reading = song;
     }
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (app->preview_text().find("Song of the test") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-        frame();
-    }
+    frames_until(*this, [&] { return app->preview_text().find("Song of the test") != std::string::npos; });
     ASSERT_NE(app->preview_text().find("Song of the test"), std::string::npos) << app->preview_text();
     // At most 16 ms: the now-playing card's entrance and the preview's pop may ask for the next frame
     // at once.
@@ -179,23 +188,40 @@ TEST_F(AppFrame, SungLineMovesItsTimeAlsoWhileLyricsStayOutOfTheChatbox) {
     *app->workers().lyrics->lock() =
         LyricsState{make_track_key("Sung", "Singer"),
                     LyricsStatus::synced({{"first words", 0ms}, {"second words", 2000ms}}), false};
-    // The media watcher publishes a reading within its 0.7 s cycle.
-    auto frames_until = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(10ms);
-            frame();
-        }
-        return done();
-    };
     play_at(500ms);
-    ASSERT_TRUE(frames_until([&] { return app->lyric_line_since() > 0; }));
+    ASSERT_TRUE(frames_until(*this, [&] { return app->lyric_line_since() > 0; }));
     const double first_line = app->lyric_line_since();
 
     play_at(2500ms);
-    ASSERT_TRUE(frames_until([&] { return app->lyric_line_since() != first_line; }));
+    ASSERT_TRUE(frames_until(*this, [&] { return app->lyric_line_since() != first_line; }));
     EXPECT_EQ(app->lyric_line_since(), gui.now());
     EXPECT_EQ(app->preview_text().find("words"), std::string::npos) << app->preview_text();
+}
+
+TEST_F(AppFrame, TheCoverIsMadeOnItsOwnThreadAndReachesTheWindow) {
+    start();
+    app->shared()->lock()->config.accent_from_art = true;
+    run(1.0);
+    EXPECT_TRUE(test::thread_named("album-art"));
+    const Rgba preset = app->theme().accent_color;
+    // A red cover: the accent taken from it is (237, 31, 31).
+    {
+        std::lock_guard lock(desktop.media->mutex);
+        desktop.media->player = "org.mpris.MediaPlayer2.test";
+        PlayerReading song;
+        song.title = "Red album";
+        song.artist = "Someone";
+        song.art_url = "file:///music/cover.png";
+        song.playing = true;
+        desktop.media->reading = song;
+        desktop.media->art = [](const std::string&) -> Result<std::vector<std::uint8_t>> {
+            return test::png_bytes(test::solid_image(64, 64, 255, 0, 0));
+        };
+    }
+    const Rgba red_accent = rgb(237, 31, 31);
+    ASSERT_NE(preset, red_accent);
+    frames_until(*this, [&] { return app->theme().accent_color == red_accent; });
+    EXPECT_EQ(app->theme().accent_color, red_accent);
 }
 
 TEST_F(AppFrame, InputImGuiLeftQueuedIsTakenInTheNextFrame) {
