@@ -20,18 +20,19 @@ namespace {
 using namespace std::chrono_literals;
 using test::AppFixture;
 
-class AppFrame : public AppFixture {};
-
-// Frames until `done` holds, while workers (the media watcher publishes within its 0.7 s cycle, the
-// cover thread) catch up in real time; false after 10 s.
-bool frames_until(AppFixture& fixture, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-        fixture.frame();
+class AppFrame : public AppFixture {
+protected:
+    // Frames until `done` holds, while workers (the media watcher publishes within its 0.7 s cycle,
+    // the cover thread) catch up in real time; false after 10 s.
+    bool frames_until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+            frame();
+        }
+        return done();
     }
-    return done();
-}
+};
 
 TEST_F(AppFrame, SavesOnlyInTheFrameThatChangedASetting) {
     start();
@@ -163,7 +164,7 @@ TEST_F(AppFrame, RepaintsQuicklyOnlyWithFocusOrMusic) {
         song.playing = true;
         desktop.media->reading = song;
     }
-    frames_until(*this, [&] { return app->preview_text().find("Song of the test") != std::string::npos; });
+    frames_until([&] { return app->preview_text().find("Song of the test") != std::string::npos; });
     ASSERT_NE(app->preview_text().find("Song of the test"), std::string::npos) << app->preview_text();
     // At most 16 ms: the now-playing card's entrance and the preview's pop may ask for the next frame
     // at once.
@@ -189,11 +190,11 @@ TEST_F(AppFrame, SungLineMovesItsTimeAlsoWhileLyricsStayOutOfTheChatbox) {
         LyricsState{make_track_key("Sung", "Singer"),
                     LyricsStatus::synced({{"first words", 0ms}, {"second words", 2000ms}}), false};
     play_at(500ms);
-    ASSERT_TRUE(frames_until(*this, [&] { return app->lyric_line_since() > 0; }));
+    ASSERT_TRUE(frames_until([&] { return app->lyric_line_since() > 0; }));
     const double first_line = app->lyric_line_since();
 
     play_at(2500ms);
-    ASSERT_TRUE(frames_until(*this, [&] { return app->lyric_line_since() != first_line; }));
+    ASSERT_TRUE(frames_until([&] { return app->lyric_line_since() != first_line; }));
     EXPECT_EQ(app->lyric_line_since(), gui.now());
     EXPECT_EQ(app->preview_text().find("words"), std::string::npos) << app->preview_text();
 }
@@ -220,7 +221,7 @@ TEST_F(AppFrame, TheCoverIsMadeOnItsOwnThreadAndReachesTheWindow) {
     }
     const Rgba red_accent = rgb(237, 31, 31);
     ASSERT_NE(preset, red_accent);
-    frames_until(*this, [&] { return app->theme().accent_color == red_accent; });
+    frames_until([&] { return app->theme().accent_color == red_accent; });
     EXPECT_EQ(app->theme().accent_color, red_accent);
 }
 
