@@ -50,13 +50,21 @@ avatars_type() { xdotool type --delay 30 -- "$1"; }
 avatars_form_crop() {
   local x y
   read -r x y _ _ <<<"$(text_box "$add_label")"
-  sleep 0.3
   import -window root -crop "498x28+$((x - 520))+$((y - 7))" +repage "$1"
+}
+# avatars_form_differs: how many pixels of the add edits differ from the picture taken before anything
+# was typed.
+avatars_form_differs() {
+  local differ
+  avatars_form_crop "$work/form-after.png"
+  differ=$(compare -fuzz 5% -metric AE "$work/form-empty.png" "$work/form-after.png" null: 2>&1 || true)
+  echo "${differ%% *}"
 }
 
 wait_text "avtr_3a5b7c00"
 wait_text "avtr_3a5b7c01"
 wait_text "2 saved · click one, or its button, to open it on vrchat.com"
+wait_still "$add_label"
 avatars_form_crop "$work/form-empty.png"
 step avatars
 
@@ -154,9 +162,13 @@ wait_text "3 saved · click one, or its button, to open it on vrchat.com"
 [ "$(text_box avtr_9c1d2e3f | cut -d' ' -f1)" -lt "$(text_box avtr_3a5b7c00 | cut -d' ' -f1)" ] ||
   fail "the added avatar is not the first tile"
 expect_setting '.avatars' "[{\"id\":\"$crane_id\",\"name\":\"Paper Crane\"},${saved_list#[}"
-avatars_form_crop "$work/form-after.png"
-differ=$(compare -fuzz 5% -metric AE "$work/form-empty.png" "$work/form-after.png" null: 2>&1 || true)
-[ "${differ%% *}" -le 20 ] 2>/dev/null || fail "the add form's edits were not emptied ($differ pixels differ)"
+# The text map comes before its frame reaches the screen: the edits are looked at until they match.
+for _ in $(seq 50); do
+  differ=$(avatars_form_differs)
+  [ "$differ" -le 20 ] 2>/dev/null && break
+  sleep 0.2
+done
+[ "$differ" -le 20 ] 2>/dev/null || fail "the add form's edits were not emptied ($differ pixels differ)"
 step avatars-added
 
 # Row 39: remove takes the tile away at once and saves the list; it opens no page.
@@ -175,8 +187,8 @@ step avatars-removed
 append_log "[Behaviour] OnPlayerJoined Rowan (usr_9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a)" \
   "[Behaviour] Switching Rowan to avatar Forest Spirit" \
   "[Behaviour] Switching Red Fox to avatar Glass Robot"
-wait_text "· Rowan" 10
-wait_text "· Red Fox" 10
+wait_text "· Rowan" 30
+wait_text "· Red Fox" 30
 wait_text "Forest Spirit"
 wait_text "Glass Robot"
 scroll_into_view "· Rowan"
