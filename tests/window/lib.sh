@@ -10,7 +10,7 @@
 set -euo pipefail
 
 if [ "${ORVANE_PRIVATE_NETWORK:-}" != "$(readlink /proc/self/ns/net)" ]; then
-  exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/in-private-network" bash "$0" "$@"
+  exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/in-private-network" bash "$(realpath "$0")" "$@"
 fi
 if [ -n "${private_bus:-}" ] && [ -z "${ORVANE_WINDOW_BUS:-}" ]; then
   keyring_home=$(mktemp -d)
@@ -18,7 +18,7 @@ if [ -n "${private_bus:-}" ] && [ -z "${ORVANE_WINDOW_BUS:-}" ]; then
   status=0
   # The bus (and the keyring daemon with it) ends when the script inside does.
   ORVANE_WINDOW_BUS=1 HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/.local/share" \
-    XDG_RUNTIME_DIR="$keyring_home/run" dbus-run-session -- bash "$0" "$@" || status=$?
+    XDG_RUNTIME_DIR="$keyring_home/run" dbus-run-session -- bash "$(realpath "$0")" "$@" || status=$?
   rm -rf "$keyring_home"
   exit "$status"
 fi
@@ -152,6 +152,19 @@ stop_program() {
   wait "$program_pid" 2>/dev/null || true
 }
 
+# resize_window WIDTH HEIGHT WORDS: the window made that size, waited for until the text WORDS (one that
+# the new size moves) has moved and come to rest: the text map may still be the last one drawn at the
+# old size.
+resize_window() {
+  local before
+  wait_still "$3"
+  before=$(text_box "$3")
+  xdotool windowsize "$window" "$1" "$2"
+  for _ in $(seq 100); do [ "$(text_box "$3")" != "$before" ] && break; sleep 0.1; done
+  [ "$(text_box "$3")" != "$before" ] || fail "\"$3\" stays at $before in the window made $1 x $2"
+  wait_still "$3"
+}
+
 # click X Y: a click at window coordinates, held long enough for a frame to see the press.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
@@ -170,6 +183,20 @@ wait_for_line() {
     sleep 0.1
   done
   fail "VRChat never got: $pattern"
+}
+
+# expect_opened PATTERN: waits until a web page matching PATTERN (grep -E) was asked to be opened.
+expect_opened() {
+  for _ in $(seq 100); do grep -qE "$1" "$work/opened" 2>/dev/null && return 0; sleep 0.1; done
+  fail "no web page matching $1 was opened (opened: $(cat "$work/opened" 2>/dev/null))"
+}
+
+# glyph HEX: the UTF-8 bytes of an icon's code point (U+0800..U+FFFF), whatever the locale, to find
+# icons in the text map.
+glyph() {
+  local c=$((16#$1))
+  # shellcheck disable=SC2059
+  printf "\\x$(printf %x $((0xE0 | c >> 12)))\\x$(printf %x $((0x80 | (c >> 6 & 0x3F))))\\x$(printf %x $((0x80 | (c & 0x3F))))"
 }
 
 # screenshot NAME: the window's part of the screen, kept under build/screenshots/window.

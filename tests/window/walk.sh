@@ -172,19 +172,7 @@ expect_setting() {
   fail "the settings file says $filter = $(setting "$filter"), not $value"
 }
 
-# expect_opened PATTERN: waits until a web page matching PATTERN (grep -E) was asked to be opened.
-expect_opened() {
-  for _ in $(seq 100); do grep -qE "$1" "$work/opened" 2>/dev/null && return 0; sleep 0.1; done
-  fail "no web page matching $1 was opened (opened: $(cat "$work/opened" 2>/dev/null))"
-}
 
-# glyph HEX: the UTF-8 bytes of an icon's code point (U+0800..U+FFFF), whatever the locale, to find
-# icons in the text map.
-glyph() {
-  local c=$((16#$1))
-  # shellcheck disable=SC2059
-  printf "\\x$(printf %x $((0xE0 | c >> 12)))\\x$(printf %x $((0x80 | (c >> 6 & 0x3F))))\\x$(printf %x $((0x80 | (c & 0x3F))))"
-}
 
 # scroll_into_view WORDS [N]: turns the mouse wheel over the page (at its left margin, where no control
 # takes the wheel) until the text lies inside the window, so that a click on it lands on its control.

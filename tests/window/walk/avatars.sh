@@ -1,44 +1,15 @@
 # Avatars: the saved tiles (search, open, wear, remove, tooltips), the add form, the avatars seen in
 # the world and the public index link (checklist rows 36 to 44).
 go_page 5 "Your avatars"
+source "$here/shared/avatar_tiles.sh"
 
 neon_id=avtr_3a5b7c00-1d2e-4f30-9a4b-000000000000
 cat_id=avtr_3a5b7c01-1d2e-4f30-9a4b-000000001eef
 crane_id=avtr_9c1d2e3f-4a5b-4c6d-8e7f-a0b1c2d3e4f5
 saved_list="[{\"id\":\"$neon_id\",\"name\":\"Neon Fox\"},{\"id\":\"$cat_id\",\"name\":\"Black Cat\"}]"
-site=https://vrchat\\.com
 add_label="$(glyph E3D4)  Add"
-open_label="$(glyph E5DE)  Open"
 index_label="$(glyph E30C)  Search the public index"
 
-# A tile is found by its short id (its small second line, "avtr_" and 8 hex digits), which nothing
-# else on the page shows. The short id's top-left corner lies 11 px right of the tile's left edge and
-# 139 px below its top; the banner spans the tile's top 106 px and the "Open on" bar lies 166 to 198 px
-# below its top, so 86 px above the short id is the banner and 43 px below it the bar.
-# avatars_tile_point SHORT_ID DX DY: the point DX, DY from the short id's top-left corner.
-avatars_tile_point() {
-  wait_text "$1"
-  awk -v b="$(text_box "$1")" -v dx="$2" -v dy="$3" 'BEGIN { split(b, a, " "); printf "%d %d\n", a[1] + dx, a[2] + dy }'
-}
-# avatars_tile_button SHORT_ID GLYPH: the middle of the tile's button with this icon (wear or remove),
-# the nearest such icon right of the short id on its line.
-avatars_tile_button() {
-  wait_text "$1"
-  awk -F'\t' -v b="$(text_box "$1")" -v g="$2" 'BEGIN { split(b, s, " ") }
-    $2 == g { split($1, a, " ")
-      if (a[2] - s[2] <= 3 && s[2] - a[2] <= 3 && a[1] > s[1] && (best == "" || a[1] < x)) {
-        x = a[1]; best = sprintf("%d %d", a[1] + a[3] / 2, a[2] + a[4] / 2) } }
-    END { print best }' "$work/textmap.txt"
-}
-# avatars_seen_open PLAYER: the middle of the "Open" button on the seen row of PLAYER, whose name is
-# written "· PLAYER" on the same line.
-avatars_seen_open() {
-  wait_text "· $1"
-  awk -F'\t' -v b="$(text_box "· $1")" -v open="$open_label" 'BEGIN { split(b, s, " ") }
-    $2 == open { split($1, a, " ")
-      if (a[2] - s[2] <= 3 && s[2] - a[2] <= 3) { printf "%d %d\n", a[1] + a[3] / 2, a[2] + a[4] / 2; exit } }' \
-    "$work/textmap.txt"
-}
 avatars_hover() { xdotool mousemove --window "$window" "$1" "$2"; }
 avatars_type() { xdotool type --delay 30 -- "$1"; }
 # The edits show no text of their own in the text map. Measured on the 1340 x 880 window: the search

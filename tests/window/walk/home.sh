@@ -1,6 +1,6 @@
 # Home: the Now playing card's buttons against mpv, its progress bar, the stat tiles and the "In your
 # chatbox" card (checklist rows 1 to 7).
-source "$here/walk/shared/playback_checks.sh"
+source "$here/shared/playback_checks.sh"
 
 # wait_spaced WORD: waits until WORD is on screen as a letter-spaced heading ("NOW PLAYING"): the kit
 # draws such words one letter at a time, so the text map holds one letter a line; the capitals and

@@ -1,6 +1,6 @@
 # Lyrics: the card's buttons and progress bar, then the Lyrics settings card: sending lyrics, the
 # next line, the timing slider with its Reset, and Search again (checklist rows 8 to 14).
-source "$here/walk/shared/playback_checks.sh"
+source "$here/shared/playback_checks.sh"
 
 # click_switch TITLE: a click on the switch of a toggle row. The switch sits at the right end of the
 # card's row, 623 points right of the title's left edge and 13 below its top (measured on a
