@@ -130,10 +130,15 @@ ctrl_key() { chord ctrl "$1"; }
 
 # go_page N TEXT: Ctrl+N as one quick chord (all four key events at once, from the server's own
 # keyboard into the focused window), then waits until TEXT is on screen and the page's entrance (a
-# slide) has brought it to rest.
+# slide) has brought it to rest. A chord left unanswered for 10 s is pressed again (and said so): the
+# walk is about the page, window.page_chords counts the chords that go missing.
 go_page() {
-  xdotool windowfocus --sync "$window"
-  xdotool key "ctrl+$1"
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$window"
+    xdotool key "ctrl+$1"
+    for _ in $(seq 100); do [ -n "$(text_box "$2")" ] && break 2; sleep 0.1; done
+    echo "walk: Ctrl+$1 left the page as it was for 10 s; pressed again"
+  done
   wait_still "$2"
 }
 
@@ -146,8 +151,8 @@ click_from() {
   click $((left + $2)) $((top + $3))
 }
 # type_into [TEXT]: the text of the edit that has the keyboard replaced by TEXT (emptied without one).
-# The window takes typed keys at its own pace, a few a frame, so the next expect_setting waits longer
-# for a longer text (typed_chars).
+# The window takes typed keys at its own pace, so the next expect_setting waits longer for a longer
+# text (typed_chars).
 typed_chars=0
 type_into() {
   chord ctrl a
@@ -160,11 +165,12 @@ type_into() {
 setting() { jq -c "$1" "$settings_file" 2>/dev/null || true; }
 # expect_setting FILTER VALUE: waits until the saved settings say VALUE, and remembers the pair: the
 # file must still say so after the program has ended (unless a later step expects another value).
-# The wait is 10 s, and a quarter of a second more for each character typed just before.
+# The wait is 10 s, and half a second more for each character typed just before (the window takes a
+# typed character a frame, and a busy machine may draw few frames a second).
 expected_filters=()
 declare -A expected_values
 expect_setting() {
-  local filter=$1 value=$2 tenths=$((100 + typed_chars * 25 / 10))
+  local filter=$1 value=$2 tenths=$((100 + typed_chars * 5))
   typed_chars=0
   [ -n "${expected_values[$filter]+x}" ] || expected_filters+=("$filter")
   expected_values[$filter]=$value

@@ -392,33 +392,7 @@ wait_no_text "$sign_in_button"
 settings_rest
 step signed-in
 
-# --- 60, 61: sharing signed in: the stand-in's index gets the avatars worn in the world -----------------
-settings_no_posts "while sharing was off"
-settings_scroll "Share avatars I see"
-settings_toggle "Share avatars I see"
-expect_setting .share_avatars true
-wait_text "$open_search_button"
-for _ in $(seq 900); do grep -qP '\tShared [0-9]+ avatars$' "$work/textmap.txt" && break; sleep 0.1; done
-grep -qP '\tShared [0-9]+ avatars$' "$work/textmap.txt" || fail "the sharing status never said \"Shared N avatars\""
-# The players of the walk's log wear "avtr_" and their id's digits at the stand-in.
-grep -q '^index: avtr_0b7c1d2e-3f40-4a5b-8c6d-7e8f90a1b2c3 ' "$api_log" || fail "the index never got Sam Player's avatar"
-grep -q '^index: avtr_1a2b3c4d-5e6f-4a70-8b91-c2d3e4f5a6b7 ' "$api_log" || fail "the index never got Kit Kat's avatar"
-! grep -E '^index: .*(Sam Player|Kit Kat)' "$api_log" || fail "a player's name reached the index"
-step sharing-shared
-
-# --- 59: Sign out ----------------------------------------------------------------------------------------
-settings_scroll "VRChat account"
-click_text "$sign_out_button"
-wait_text "Not signed in"
-wait_text "$sign_in_button"
-wait_no_text "$sign_out_button"
-expect_setting .vrc_cookie '""'
-settings_rest
-step signed-out
-# The password never left the stand-in's side: not in the program's output, its settings or any log.
-! grep -rq 'correct horse' "$settings_file" "$work/program.log" "$api_log" || fail "the password was written down"
-! grep -q 'authcookie_' "$work/program.log" || fail "the program printed the login cookie"
-settings_sharing_off
+signed_in_at=$SECONDS
 
 # --- 63, 64: the accent colour ---------------------------------------------------------------------------
 settings_scroll "Accent colour"
@@ -473,5 +447,36 @@ for _ in $(seq 20); do
 done
 settings_same logo-1 logo-2 && fail "the About logo stands still"
 step about
+
+# --- 60, 61: sharing signed in: the stand-in's index gets the avatars worn in the world -----------------
+# Signed in with sharing off, the sharing thread has had two passes at least (it sleeps 6 to 8 s) by
+# now, while the accent colour and the About card were walked: the index has still had nothing.
+while [ $((SECONDS - signed_in_at)) -lt 20 ]; do sleep 1; done
+settings_no_posts "while sharing was off"
+settings_scroll "Share avatars I see"
+settings_toggle "Share avatars I see"
+expect_setting .share_avatars true
+wait_text "$open_search_button"
+for _ in $(seq 900); do grep -qP '\tShared [0-9]+ avatars$' "$work/textmap.txt" && break; sleep 0.1; done
+grep -qP '\tShared [0-9]+ avatars$' "$work/textmap.txt" || fail "the sharing status never said \"Shared N avatars\""
+# The players of the walk's log wear "avtr_" and their id's digits at the stand-in.
+grep -q '^index: avtr_0b7c1d2e-3f40-4a5b-8c6d-7e8f90a1b2c3 ' "$api_log" || fail "the index never got Sam Player's avatar"
+grep -q '^index: avtr_1a2b3c4d-5e6f-4a70-8b91-c2d3e4f5a6b7 ' "$api_log" || fail "the index never got Kit Kat's avatar"
+! grep -E '^index: .*(Sam Player|Kit Kat)' "$api_log" || fail "a player's name reached the index"
+step sharing-shared
+
+# --- 59: Sign out ----------------------------------------------------------------------------------------
+settings_scroll "VRChat account"
+click_text "$sign_out_button"
+wait_text "Not signed in"
+wait_text "$sign_in_button"
+wait_no_text "$sign_out_button"
+expect_setting .vrc_cookie '""'
+settings_rest
+step signed-out
+# The password never left the stand-in's side: not in the program's output, its settings or any log.
+! grep -rq 'correct horse' "$settings_file" "$work/program.log" "$api_log" || fail "the password was written down"
+! grep -q 'authcookie_' "$work/program.log" || fail "the program printed the login cookie"
+settings_sharing_off
 
 settings_top
