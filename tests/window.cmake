@@ -37,7 +37,9 @@ if(TARGET orvane-chatbox)
     add_test(NAME window.walk.${name}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/walk.sh $<TARGET_FILE:orvane-chatbox>
               ${CMAKE_BINARY_DIR}/screenshots/window ${name})
+    # The longest tests of the suite (one to four minutes): started first, also before CTest has
+    # timed them once.
     set_tests_properties(window.walk.${name} PROPERTIES
-      ENVIRONMENT "${window_env}" TIMEOUT 900 PROCESSORS 2 SKIP_RETURN_CODE 77 LABELS window)
+      ENVIRONMENT "${window_env}" TIMEOUT 900 PROCESSORS 2 SKIP_RETURN_CODE 77 LABELS window COST 1000)
   endforeach()
 endif()

@@ -60,8 +60,8 @@ start_display() {
       export DISPLAY=":$(head -n 1 "$work/display")"
       export LIBGL_ALWAYS_SOFTWARE=1
       # Mesa's software rasterizer starts a thread per core in every program: with several windows
-      # under test at once that is many times more threads than cores. Two each (the CPU share the
-      # test suite gives a window test) draw as fast in the end, and leave the other tests their cores.
+      # under test at once that is many times more threads than cores. Two each, the two processors
+      # the test suite counts for a window test, so that windows side by side do not starve each other.
       export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
       display_reachable && return 0
     fi
