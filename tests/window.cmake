@@ -1,5 +1,8 @@
-# The real program under Xvfb, driven with xdotool, with oscdump as VRChat. One at a time: they all
-# own the program's fixed listener port.
+# The real program under Xvfb, driven with xdotool, with oscdump as VRChat. Each test runs in a network
+# namespace of its own (tests/window/lib.sh), where the program's fixed listener port is the test's
+# alone, so they run side by side; without user namespaces they are skipped (exit 77). A window test
+# counts as two processors: its program's rasterizer threads (two, LP_NUM_THREADS) draw beside the
+# script and its peers, and on a 2-core machine one window test at a time is all that keeps up.
 if(TARGET orvane-chatbox)
   # The stand-in of the lyrics service, for the Lyrics page's test and the walk.
   set(window_env "ASAN_OPTIONS=detect_leaks=0")
@@ -22,15 +25,25 @@ if(TARGET orvane-chatbox)
   file(GLOB window_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/window/*.sh)
   foreach(script ${window_tests})
     get_filename_component(name ${script} NAME_WE)
-    if(name STREQUAL "lib")
+    if(name STREQUAL "lib" OR name STREQUAL "walk")
       continue()
     endif()
     add_test(NAME window.${name}
       COMMAND bash ${script} $<TARGET_FILE:orvane-chatbox> ${CMAKE_BINARY_DIR}/screenshots/window)
     set_tests_properties(window.${name} PROPERTIES
-      ENVIRONMENT "${window_env}" TIMEOUT 120 RESOURCE_LOCK real_window LABELS window)
-    if(name STREQUAL "walk")
-      set_tests_properties(window.walk PROPERTIES TIMEOUT 900)
-    endif()
+      ENVIRONMENT "${window_env}" TIMEOUT 300 PROCESSORS 2 SKIP_RETURN_CODE 77 LABELS window)
+  endforeach()
+  # The walk: each section (tests/window/walk/NAME.sh) from the same prepared settings and peers, as a
+  # test of its own.
+  file(GLOB walk_sections CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/window/walk/*.sh)
+  foreach(section ${walk_sections})
+    get_filename_component(name ${section} NAME_WE)
+    add_test(NAME window.walk.${name}
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/walk.sh $<TARGET_FILE:orvane-chatbox>
+              ${CMAKE_BINARY_DIR}/screenshots/window ${name})
+    # The longest tests of the suite (one to four minutes): started first, also before CTest has
+    # timed them once.
+    set_tests_properties(window.walk.${name} PROPERTIES
+      ENVIRONMENT "${window_env}" TIMEOUT 900 PROCESSORS 2 SKIP_RETURN_CODE 77 LABELS window COST 1000)
   endforeach()
 endif()

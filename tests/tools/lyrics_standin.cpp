@@ -1,6 +1,8 @@
 // A stand-in for the lyrics web service on 127.0.0.1, for the real window's lyrics screenshot: every
 // lookup and search finds the same synced song (a line every 8 s, with Japanese and Korean lines and a
-// long line that wraps). Prints "http://127.0.0.1:PORT" once it listens and serves until it is killed.
+// long line that wraps). Prints "http://127.0.0.1:PORT" once it listens and serves until it is killed;
+// each request is noted on standard error as "GET PATH track_name=... artist_name=...", so a test can
+// see what the program asked for.
 #include <cstdio>
 #include <string>
 
@@ -37,7 +39,13 @@ std::string synced_song() {
     return lrc;
 }
 
+void note(const httplib::Request& req) {
+    std::fprintf(stderr, "%s %s track_name=%s artist_name=%s\n", req.method.c_str(), req.path.c_str(),
+                 req.get_param_value("track_name").c_str(), req.get_param_value("artist_name").c_str());
+}
+
 nlohmann::json answer(const httplib::Request& req) {
+    note(req);
     const std::string title = req.has_param("track_name") ? req.get_param_value("track_name") : "Midnight Lines";
     const std::string artist = req.has_param("artist_name") ? req.get_param_value("artist_name") : "Test Artist";
     return nlohmann::json{{"id", 1},

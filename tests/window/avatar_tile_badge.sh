@@ -7,6 +7,7 @@
 program=$(realpath "$1")
 shots=$(realpath -m "${2:-screenshots}")
 source "$(dirname "$0")/lib.sh"
+mkdir -p "$shots"
 
 start_display 2560x1440
 start_program "$program" '{

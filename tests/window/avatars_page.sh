@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The Avatars page on the real program under Xvfb, with oscdump standing in for VRChat:
-#  - a settings file with three saved avatars and "ip"/"port" pointing at oscdump, and a VRChat log
-#    in the fake USERPROFILE; the wear button of the first tile is clicked with xdotool and the
-#    "/avatar/change" datagram must reach oscdump;
-#  - screenshots of the page with 0, 3 and 20 saved avatars, in the narrowest and in a wide window.
+# The Avatars page on the real program under Xvfb, with oscdump standing in for VRChat, from a settings
+# file with 3, 0 or 20 saved avatars ("ip"/"port" pointing at oscdump) and a VRChat log in the fake
+# USERPROFILE. Each run checks the page's own texts (the count of saved avatars, or that there are
+# none; with 3 or none, where they fit in the window, the players seen in the log) and one effect
+# outside the window:
+#  - 3 saved: the first tile's wear button sends "/avatar/change" with its id to oscdump;
+#  - none saved: a seen player's "Open" asks for the player's page on vrchat.com;
+#  - 20 saved, in the narrowest and in a wide window: a tile asks for its avatar's page.
+# Each is captured as a screenshot.
 #   avatars_page.sh PROGRAM SCREENSHOT_FOLDER
 program=$(realpath "$1")
 shots=$(realpath -m "${2:-screenshots}")
@@ -48,66 +52,87 @@ write_log() {
 EOF
 }
 
+here=$(realpath "$(dirname "$0")")
+source "$here/shared/avatar_tiles.sh"
+# wait_saved COUNT: waits until the header says COUNT saved (its line cut short in a narrow window).
+wait_saved() {
+  for _ in $(seq 100); do grep -qP "\t$1 saved · click one" "$work/textmap.txt" 2>/dev/null && return 0; sleep 0.1; done
+  fail "the header never said \"$1 saved\""
+}
+
 # The program on the Avatars page with `count` saved avatars, in a HOME of its own for `name`.
 start_avatars_page() {
   local name=$1 count=$2
   program_home="$work/home-$name"
   write_log "$program_home/profile"
   start_program "$program" "$(settings_json "$count")" avatars
+  xdotool windowmove "$window" 0 0
+}
+# expect_seen: the players of the log and their avatars are listed (below a few saved tiles; many
+# push them out of the window).
+expect_seen() {
+  wait_text "· Rowan" 30
+  wait_text "Forest Spirit"
+  wait_text "· Kit Kat"
+  wait_text "Space Otter"
 }
 
-# Captures the window's area after its size settled; retries while the capture is blank.
+# shoot NAME WIDTH HEIGHT: the window's area as it is now, kept as NAME.png.
 shoot() {
-  local name=$1 width=$2 height=$3
-  local spread=0
-  for _ in $(seq 10); do
-    sleep 1
-    import -window root -crop "${width}x${height}+0+0" +repage "$shots/$name.png"
-    spread=$(convert "$shots/$name.png" -format '%[fx:standard_deviation]' info:)
-    awk -v s="$spread" 'BEGIN { exit !(s >= 0.001) }' && break
-  done
-  awk -v s="$spread" 'BEGIN { exit !(s >= 0.001) }' || fail "$name.png is blank"
-  echo "avatars_page: $shots/$name.png"
+  import -window root -crop "${2}x${3}+0+0" +repage "$shots/$1.png"
+  echo "avatars_page: $shots/$1.png"
+}
+
+# expect_tile_opens SHORT_ID ID: a click on the tile's banner asks for the avatar's page.
+expect_tile_opens() {
+  : >"$work/opened"
+  wait_still "$1"
+  # shellcheck disable=SC2046
+  click $(avatars_tile_point "$1" 60 -86)
+  expect_opened "^$site/home/avatar/$2\$"
 }
 
 # 1. Wear from a tile: the first tile's wear button in the 1340 x 880 window.
 start_avatars_page wear 3
-xdotool windowmove "$window" 0 0
-shoot avatars-3 1340 880
-# In this window the central column leaves 641 points for the tiles: three columns of 207, the first
-# tile's top-left corner at (285, 161). Its wear button's middle is 22 left of its right edge and 66
-# above its bottom.
-wear_x=$((285 + 207 - 22))
-wear_y=$((161 + 212 - 66))
-xdotool mousemove --window "$window" "$wear_x" "$wear_y"
-sleep 0.5
-xdotool mousemove --window "$window" "$((wear_x + 1))" "$wear_y"
-sleep 0.5
-xdotool click --window "$window" 1
-wait_file_line "$work/oscdump.log" '/avatar/change' || true
-grep -q '/avatar/change s "avtr_3a5b7c00-1d2e-4f30-9a4b-000000000000"' "$work/oscdump.log" ||
-  fail "no /avatar/change datagram for the first tile: $(cat "$work/oscdump.log")"
+wait_saved 3
+expect_seen
+wait_still "avtr_3a5b7c00"
+# shellcheck disable=SC2046
+click $(avatars_tile_button avtr_3a5b7c00 "$(glyph E670)")
+expect_dump ' /avatar/change s "avtr_3a5b7c00-1d2e-4f30-9a4b-000000000000"$'
 echo "avatars_page: oscdump got $(grep '/avatar/change' "$work/oscdump.log")"
-sleep 0.4
+wait_text "Now wearing Neon Fox"
 shoot avatars-worn-toast 1340 880
 stop_program
-[ ! -e "$work/opened" ] || fail "a web page was opened: $(cat "$work/opened")"
+[ ! -s "$work/opened" ] || fail "a web page was opened: $(cat "$work/opened")"
 
-# 2. Empty, and many avatars in a narrow and in a wide window.
+# 2. No saved avatars: the page says so; the players seen open on vrchat.com.
 start_avatars_page empty 0
-xdotool windowmove "$window" 0 0
+wait_text "No avatars yet. Wear one in VRChat, or add an avatar ID below."
+expect_seen
+! grep -qP '\t\d+ saved · ' "$work/textmap.txt" || fail "a count of saved avatars shows with none saved"
 shoot avatars-0 1340 880
+: >"$work/opened"
+wait_still "· Rowan"
+# shellcheck disable=SC2046
+click $(avatars_seen_open Rowan)
+expect_opened "^$site/home/user/usr_9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a\$"
 stop_program
 
+# 3. Many avatars in the narrowest and in a wide window.
 start_avatars_page narrow 20
-xdotool windowmove "$window" 0 0
-xdotool windowsize "$window" 1160 720
+resize_window 1160 720 "Live preview"
+wait_saved 20
+wait_still avtr_3a5b7c00
 shoot avatars-20-narrow 1160 720
+expect_tile_opens avtr_3a5b7c00 avtr_3a5b7c00-1d2e-4f30-9a4b-000000000000
 stop_program
 
 start_avatars_page wide 20
-xdotool windowmove "$window" 0 0
-xdotool windowsize "$window" 2000 1000
+resize_window 2000 1000 "Live preview"
+wait_saved 20
+wait_still avtr_3a5b7c01
 shoot avatars-20-wide 2000 1000
+expect_tile_opens avtr_3a5b7c01 avtr_3a5b7c01-1d2e-4f30-9a4b-000000001eef
 stop_program
 echo "avatars_page: done"

@@ -1,17 +1,24 @@
 # Shared steps of the real-window tests: a display of our own, the program with a private HOME,
 # APPDATA and USERPROFILE and a settings file of the test's, oscdump standing in for VRChat, and
 # xdotool input. Source it, then call start_display, start_vrchat_stand_in, start_program.
+# A script that sources it runs again inside a network namespace of its own with only loopback
+# (scripts/in-private-network), so the program's fixed port 9001 and every peer's port belong to the
+# test alone: the desktop's own copy of the program neither breaks the test nor hears from it, and
+# tests run side by side. Without user namespaces the test is skipped (exit 77).
 # A script that sets private_bus=1 before sourcing runs again inside a private session bus with an
 # unlocked keyring of its own, so the desktop's media players and keyring are never touched.
 set -euo pipefail
 
+if [ "${ORVANE_PRIVATE_NETWORK:-}" != "$(readlink /proc/self/ns/net)" ]; then
+  exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/in-private-network" bash "$(realpath "$0")" "$@"
+fi
 if [ -n "${private_bus:-}" ] && [ -z "${ORVANE_WINDOW_BUS:-}" ]; then
   keyring_home=$(mktemp -d)
   mkdir -p -m 700 "$keyring_home/run"
   status=0
   # The bus (and the keyring daemon with it) ends when the script inside does.
   ORVANE_WINDOW_BUS=1 HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/.local/share" \
-    XDG_RUNTIME_DIR="$keyring_home/run" dbus-run-session -- bash "$0" "$@" || status=$?
+    XDG_RUNTIME_DIR="$keyring_home/run" dbus-run-session -- bash "$(realpath "$0")" "$@" || status=$?
   rm -rf "$keyring_home"
   exit "$status"
 fi
@@ -52,6 +59,10 @@ start_display() {
     if [ -s "$work/display" ]; then
       export DISPLAY=":$(head -n 1 "$work/display")"
       export LIBGL_ALWAYS_SOFTWARE=1
+      # Mesa's software rasterizer starts a thread per core in every program: with several windows
+      # under test at once that is many times more threads than cores. Two each, the two processors
+      # the test suite counts for a window test, so that windows side by side do not starve each other.
+      export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
       display_reachable && return 0
     fi
   done
@@ -75,19 +86,37 @@ free_udp_port() {
   echo "$port"
 }
 
-# oscdump on a free port; its lines go to $work/oscdump.log. Sets VRCHAT_PORT.
+# udp_bound PORT: whether a socket holds the UDP port on 127.0.0.1 or on every address.
+udp_bound() {
+  grep -qiE "^ *[0-9]+: (0100007F|00000000):$(printf '%04X' "$1") " /proc/net/udp 2>/dev/null
+}
+
+# oscdump on a free port, waited for until it holds the port; its lines go to $work/oscdump.log. Sets
+# VRCHAT_PORT.
 start_vrchat_stand_in() {
   VRCHAT_PORT=$(free_udp_port)
   stdbuf -oL oscdump -L "$VRCHAT_PORT" >"$work/oscdump.log" 2>&1 &
   pids+=($!)
-  sleep 0.3
+  for _ in $(seq 100); do udp_bound "$VRCHAT_PORT" && return 0; sleep 0.1; done
+  fail "oscdump never took UDP port $VRCHAT_PORT"
 }
 
+# The subtitle of each start page (ORVANE_PAGE), the text a test waits for to know the page is drawn.
+declare -A page_subtitles=(
+  [home]="What you're playing and what your chatbox says."
+  [lyrics]="Live, time-synced lyrics for the song you're listening to."
+  [modules]="Switch modules on, and drag them into the order you want."
+  [messages]="The status lines your chatbox rotates through."
+  [avatars]="Click an avatar to open it on vrchat.com, then wear it from there."
+  [avatar]="Make your avatar tiny or huge, from 1 cm to 100 m."
+  [settings]="Connection and appearance."
+)
+
 # start_program PROGRAM SETTINGS_JSON [PAGE]: the real window with these settings (none written when
-# empty) on PAGE, its HOME
-# $program_home ($work/home unless set). A program that lost its display is started again on a new
-# one. An xdg-open that only notes what it was asked to open (in $work/opened) comes first on PATH,
-# so a stray click never starts a real browser. Sets program_pid and window.
+# empty) on PAGE, its HOME $program_home ($work/home unless set), returning once the page's subtitle
+# has come to rest after the page's entrance. A program that lost its display is started again on a
+# new one. An xdg-open that only notes what it was asked to open (in $work/opened) comes first on
+# PATH, so a stray click never starts a real browser. Sets program_pid and window.
 start_program() {
   local program=$1 settings=$2 page=${3:-}
   home=${program_home:-$work/home}
@@ -115,7 +144,7 @@ start_program() {
     start_display
   done
   [ -n "$window" ] || fail "no window (the program ended at start, or never showed one)"
-  sleep 1.5  # the first frames and the page's fade-in
+  wait_still "${page_subtitles[${page:-home}]}" 30
 }
 
 # start_against_vrchat PROGRAM [FIELDS]: a display, oscdump standing in for VRChat, and the program
@@ -141,6 +170,19 @@ stop_program() {
   wait "$program_pid" 2>/dev/null || true
 }
 
+# resize_window WIDTH HEIGHT WORDS: the window made that size, waited for until the text WORDS (one that
+# the new size moves) has moved and come to rest: the text map may still be the last one drawn at the
+# old size.
+resize_window() {
+  local before
+  wait_still "$3"
+  before=$(text_box "$3")
+  xdotool windowsize "$window" "$1" "$2"
+  for _ in $(seq 100); do [ "$(text_box "$3")" != "$before" ] && break; sleep 0.1; done
+  [ "$(text_box "$3")" != "$before" ] || fail "\"$3\" stays at $before in the window made $1 x $2"
+  wait_still "$3"
+}
+
 # click X Y: a click at window coordinates, held long enough for a frame to see the press.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
@@ -154,7 +196,7 @@ click() {
 # wait_file_line FILE PATTERN [SECONDS]: waits until FILE holds a line matching PATTERN (grep -E);
 # false when it never does.
 wait_file_line() {
-  local file=$1 pattern=$2 seconds=${3:-5}
+  local file=$1 pattern=$2 seconds=${3:-10}
   for _ in $(seq $((seconds * 10))); do
     grep -qE "$pattern" "$file" 2>/dev/null && return 0
     sleep 0.1
@@ -164,7 +206,21 @@ wait_file_line() {
 
 # wait_for_line PATTERN [SECONDS]: waits until oscdump printed a line matching PATTERN.
 wait_for_line() {
-  wait_file_line "$work/oscdump.log" "$1" "${2:-5}" || fail "VRChat never got: $1"
+  wait_file_line "$work/oscdump.log" "$1" "${2:-10}" || fail "VRChat never got: $1"
+}
+
+# expect_opened PATTERN: waits until a web page matching PATTERN (grep -E) was asked to be opened.
+expect_opened() {
+  for _ in $(seq 100); do grep -qE "$1" "$work/opened" 2>/dev/null && return 0; sleep 0.1; done
+  fail "no web page matching $1 was opened (opened: $(cat "$work/opened" 2>/dev/null))"
+}
+
+# glyph HEX: the UTF-8 bytes of an icon's code point (U+0800..U+FFFF), whatever the locale, to find
+# icons in the text map.
+glyph() {
+  local c=$((16#$1))
+  # shellcheck disable=SC2059
+  printf "\\x$(printf %x $((0xE0 | c >> 12)))\\x$(printf %x $((0x80 | (c >> 6 & 0x3F))))\\x$(printf %x $((0x80 | (c & 0x3F))))"
 }
 
 # screenshot NAME: the window's part of the screen, kept under build/screenshots/window.
@@ -185,7 +241,7 @@ text_box() {
 }
 # wait_text WORDS [SECONDS] [N]: waits until the text is on screen, else fails.
 wait_text() {
-  local words=$1 seconds=${2:-5} n=${3:-1}
+  local words=$1 seconds=${2:-10} n=${3:-1}
   for _ in $(seq $((seconds * 10))); do
     [ -n "$(text_box "$words" "$n")" ] && return 0
     sleep 0.1
@@ -194,17 +250,29 @@ wait_text() {
 }
 # wait_no_text WORDS [SECONDS]: waits until the text is gone, else fails.
 wait_no_text() {
-  local words=$1 seconds=${2:-5}
+  local words=$1 seconds=${2:-10}
   for _ in $(seq $((seconds * 10))); do
     [ -z "$(text_box "$words")" ] && return 0
     sleep 0.1
   done
   fail "still on screen: \"$words\""
 }
+# wait_still WORDS [SECONDS] [N]: waits until the text is on screen and has stayed put for a quarter
+# of a second (a page slides in as it opens, cards move as others grow), else fails.
+wait_still() {
+  local words=$1 seconds=${2:-10} n=${3:-1} before="" now=""
+  for _ in $(seq $((seconds * 4))); do
+    now=$(text_box "$words" "$n")
+    [ -n "$now" ] && [ "$now" = "$before" ] && return 0
+    before=$now
+    sleep 0.25
+  done
+  fail "never on screen and still: \"$words\" (last at: ${now:-nowhere})"
+}
 # text_centre WORDS [N] [DX] [DY]: the middle of the text (moved by DX, DY), as "x y".
 text_centre() {
   local box
-  wait_text "$1" 5 "${2:-1}"
+  wait_text "$1" 10 "${2:-1}"
   box=$(text_box "$1" "${2:-1}")
   awk -v b="$box" -v dx="${3:-0}" -v dy="${4:-0}" \
     'BEGIN { split(b, a, " "); printf "%d %d\n", a[1] + a[3] / 2 + dx, a[2] + a[4] / 2 + dy }'
@@ -221,7 +289,7 @@ click_text() {
 dump_mark=0
 mark_dump() { dump_mark=$(wc -l <"$work/oscdump.log"); }
 expect_dump() {
-  local seconds=${2:-6}
+  local seconds=${2:-10}
   for _ in $(seq $((seconds * 10))); do
     tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | grep -aqP "$1" && return 0
     sleep 0.1

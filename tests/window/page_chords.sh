@@ -7,26 +7,19 @@ program=$(realpath "$1")
 shots=$(realpath -m "${2:-screenshots}")
 source "$(dirname "$0")/lib.sh"
 
-subtitles=(
-  "What you're playing and what your chatbox says."
-  "Live, time-synced lyrics for the song you're listening to."
-  "Switch modules on, and drag them into the order you want."
-  "The status lines your chatbox rotates through."
-  "Click an avatar to open it on vrchat.com, then wear it from there."
-  "Make your avatar tiny or huge, from 1 cm to 100 m."
-  "Connection and appearance."
-)
-
 start_display
 start_vrchat_stand_in
 start_program "$program" "{\"ip\": \"127.0.0.1\", \"port\": $VRCHAT_PORT}"
 # The keyboard goes to the window as a user's would: focused, with the server's own key events.
 xdotool windowfocus --sync "$window"
 
-# arrived N: true once page N's subtitle is on screen (within 1.5 s).
+# The pages in the order of their chords (Ctrl+1 to Ctrl+7).
+pages=(home lyrics modules messages avatars avatar settings)
+# arrived N: true once page N's subtitle is on screen (within 15 s: a chord that the window dropped
+# never arrives, a slow frame only arrives late).
 arrived() {
-  for _ in $(seq 15); do
-    [ -n "$(text_box "${subtitles[$1]}")" ] && return 0
+  for _ in $(seq 150); do
+    [ -n "$(text_box "${page_subtitles[${pages[$1]}]}")" ] && return 0
     sleep 0.1
   done
   return 1

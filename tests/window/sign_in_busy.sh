@@ -34,8 +34,14 @@ brightness() {
 # The pill's fill, 7 left of its text (inside its 14 of padding), away from the pointer.
 fill_x=$((text_left - 7))
 xdotool mousemove --window "$window" 330 61
-sleep 0.3
-at_rest=$(brightness "$fill_x" "$sign_y")
+# At rest once two samples a fifth of a second apart agree (the page's entrance and a hover fade out).
+at_rest=""
+for _ in $(seq 50); do
+  sleep 0.2
+  now=$(brightness "$fill_x" "$sign_y")
+  [ "$now" = "$at_rest" ] && break
+  at_rest=$now
+done
 import -window root -crop 1340x880+0+0 +repage "$shots/account-at-rest.png"
 
 # The two edits stand left of the button: the name edit's middle 372 and the password edit's 154
@@ -47,7 +53,13 @@ xdotool type --delay 30 "correct horse"
 click_text "$sign_in_button"
 xdotool mousemove --window "$window" 330 61
 wait_text "Talking to VRChat…"
-busy=$(brightness "$fill_x" "$sign_y")
+# The text map is written before its frame is shown: the fill is sampled until it is dimmed (the
+# stand-in thinks for 5 s), and a failure names the last value seen.
+for _ in $(seq 40); do
+  busy=$(brightness "$fill_x" "$sign_y")
+  awk -v a="$at_rest" -v b="$busy" 'BEGIN { exit !(b < 0.8 * a) }' && break
+  sleep 0.1
+done
 import -window root -crop 1340x880+0+0 +repage "$shots/account-signing-in.png"
 echo "sign_in_busy: the button's fill at rest $at_rest, while signing in $busy (sum of red, green, blue)"
 awk -v a="$at_rest" -v b="$busy" 'BEGIN { exit !(b < 0.8 * a) }' ||
@@ -59,8 +71,11 @@ click_text "$sign_in_button"
 wait_text "VRChat wants your 2FA code" 20
 [ "$(grep -c '/auth/user' "$work/api.log")" -eq 1 ] || fail "the disabled button sent another sign-in: $(cat "$work/api.log")"
 xdotool mousemove --window "$window" 330 61
-sleep 0.3
-again=$(brightness "$fill_x" "$sign_y")
+for _ in $(seq 50); do
+  again=$(brightness "$fill_x" "$sign_y")
+  awk -v a="$at_rest" -v b="$again" 'BEGIN { exit !(b > 0.95 * a && b < 1.05 * a) }' && break
+  sleep 0.1
+done
 awk -v a="$at_rest" -v b="$again" 'BEGIN { exit !(b > 0.95 * a && b < 1.05 * a) }' ||
   fail "\"Sign in\" stayed dimmed after the answer ($at_rest at rest, $again now)"
 echo "sign_in_busy: dimmed while the request ran, itself again after it"

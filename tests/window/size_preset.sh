@@ -10,8 +10,8 @@ start_display
 start_vrchat_stand_in
 start_program "$program" "{\"ip\": \"127.0.0.1\", \"port\": $VRCHAT_PORT, \"avatar_height\": 1.6}" avatar
 
-# "Titan · 100 m" sits at the start of the presets' second row at this window size.
-click 424 596
+wait_still "Titan · 100 m"
+click_text "Titan · 100 m"
 wait_for_line ' /avatar/eyeheight f 100(\.0+)?$'
 screenshot size-titan
 echo "size preset: sent"

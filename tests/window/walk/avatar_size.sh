@@ -15,7 +15,7 @@ size_readout() {
 }
 # size_expect_readout TEXT: waits until the readout (animated for 0.3 s) says TEXT.
 size_expect_readout() {
-  for _ in $(seq 50); do [ "$(size_readout)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ "$(size_readout)" = "$1" ] && return 0; sleep 0.1; done
   fail "the height reads \"$(size_readout)\", not \"$1\""
 }
 # size_row_value TITLE: the text on TITLE's line right of it (a status row's value, at its right end),
@@ -28,7 +28,7 @@ size_row_value() {
 }
 # size_expect_row TITLE VALUE: waits until the status row TITLE shows VALUE.
 size_expect_row() {
-  for _ in $(seq 50); do [ "$(size_row_value "$1" | cut -f2)" = "$2" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ "$(size_row_value "$1" | cut -f2)" = "$2" ] && return 0; sleep 0.1; done
   fail "\"$1\" shows \"$(size_row_value "$1" | cut -f2)\", not \"$2\""
 }
 # size_sent: the heights VRChat got since the last mark_dump, one a line.
@@ -54,6 +54,18 @@ size_expect_near() {
   awk -v v="$1" -v t="$2" 'BEGIN { r = sprintf("%.3g", v) + 0; exit !(v > t * 0.97 && v < t * 1.03 && (v - r) ^ 2 < (1e-6 * v) ^ 2) }' ||
     fail "the slider set $1, not about $2 with three digits"
 }
+# size_expect_shown_as_sent [SENDS]: waits until VRChat got at least SENDS different heights (1 unless
+# given) since the last mark_dump and the readout shows the last of them; prints that height.
+size_expect_shown_as_sent() {
+  local sent=""
+  for _ in $(seq 100); do
+    sent=$(size_sent | tail -n 1)
+    [ -n "$sent" ] && [ "$(size_sent | sort -u | wc -l)" -ge "${1:-1}" ] &&
+      [ "$(size_readout)" = "$(size_format "$sent")" ] && { echo "$sent"; return 0; }
+    sleep 0.1
+  done
+  fail "the height reads \"$(size_readout)\" after VRChat got $(size_sent | tr '\n' ' ')"
+}
 
 # The slider's track runs from the left edge of its "1 cm" label to the right edge of its "100 m"
 # label, 16 px above the labels' top (the knob's line). The slider takes presses 10 px beyond both
@@ -71,16 +83,21 @@ size_field() {
   awk -v a="$(text_centre "$minus_icon")" -v b="$(text_centre "$plus_icon")" \
     'BEGIN { split(a, m, " "); split(b, p, " "); printf "%d %d\n", (m[1] + p[1]) / 2, m[2] }'
 }
-# size_type_height TEXT: a double-click turns the number field into an edit; TEXT replaces its value.
+# size_type_height TEXT SHOWN: a Ctrl+click turns the number field into an edit (as a double click
+# does, which slow frames can take for two single clicks); TEXT replaces its value, and the readout must
+# then say SHOWN. A click that left the field as it was is tried again.
 size_type_height() {
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$window" $(size_field)
-  sleep 0.2
-  xdotool click --repeat 2 --delay 60 1
-  sleep 0.3
-  ctrl_key a
-  xdotool type --delay 30 -- "$1"
-  xdotool key Return
+  for _ in 1 2 3; do
+    xdotool keydown ctrl
+    # shellcheck disable=SC2046
+    click $(size_field)
+    xdotool keyup ctrl
+    ctrl_key a
+    xdotool type --delay 30 -- "$1"
+    xdotool key Return
+    for _ in $(seq 100); do [ "$(size_readout)" = "$2" ] && return 0; sleep 0.1; done
+  done
+  size_expect_readout "$2"
 }
 # The "Change size live" switch sits at the right end of its row, which is the right end of the
 # status rows' values; its middle lies 21 px left of that edge and 13 px below the title's top.
@@ -114,12 +131,10 @@ step size-steps
 
 # Row 47: the number field, kept within 0.01 to 100; at 100 the + button does nothing.
 mark_dump
-size_type_height 3.5
-size_expect_readout "3.50 m"
+size_type_height 3.5 "3.50 m"
 size_expect_sent 3.5
 mark_dump
-size_type_height 250
-size_expect_readout "100.0 m"
+size_type_height 250 "100.0 m"
 size_expect_sent 100
 step size-field
 mark_dump
@@ -145,11 +160,8 @@ size_expect_readout "1.0 cm"
 mark_dump
 # shellcheck disable=SC2046
 click $(size_track 0.5)
-expect_dump ' /avatar/eyeheight '
-sleep 0.3  # a second send of the same press, if any
-sent=$(size_sent | tail -n 1)
+sent=$(size_expect_shown_as_sent)
 size_expect_near "$sent" 1
-size_expect_readout "$(size_format "$sent")"
 wait_no_text "$warning"
 # A drag from there to the 10 m tick sends while it moves.
 mark_dump
@@ -164,11 +176,9 @@ for i in $(seq 1 10); do
 done
 sleep 0.2
 xdotool mouseup 1
-sleep 0.5
-[ "$(size_sent | sort -u | wc -l)" -ge 3 ] || fail "the drag sent $(size_sent | tr '\n' ' '), not a height while it moved"
-sent=$(size_sent | tail -n 1)
+# A height while it moved: three different ones at least.
+sent=$(size_expect_shown_as_sent 3)
 size_expect_near "$sent" 10
-size_expect_readout "$(size_format "$sent")"
 step size-dragged
 
 # Row 50: live changes off: saved, and "Apply" appears.

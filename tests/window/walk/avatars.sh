@@ -1,44 +1,15 @@
 # Avatars: the saved tiles (search, open, wear, remove, tooltips), the add form, the avatars seen in
 # the world and the public index link (checklist rows 36 to 44).
 go_page 5 "Your avatars"
+source "$here/shared/avatar_tiles.sh"
 
 neon_id=avtr_3a5b7c00-1d2e-4f30-9a4b-000000000000
 cat_id=avtr_3a5b7c01-1d2e-4f30-9a4b-000000001eef
 crane_id=avtr_9c1d2e3f-4a5b-4c6d-8e7f-a0b1c2d3e4f5
 saved_list="[{\"id\":\"$neon_id\",\"name\":\"Neon Fox\"},{\"id\":\"$cat_id\",\"name\":\"Black Cat\"}]"
-site=https://vrchat\\.com
 add_label="$(glyph E3D4)  Add"
-open_label="$(glyph E5DE)  Open"
 index_label="$(glyph E30C)  Search the public index"
 
-# A tile is found by its short id (its small second line, "avtr_" and 8 hex digits), which nothing
-# else on the page shows. The short id's top-left corner lies 11 px right of the tile's left edge and
-# 139 px below its top; the banner spans the tile's top 106 px and the "Open on" bar lies 166 to 198 px
-# below its top, so 86 px above the short id is the banner and 43 px below it the bar.
-# avatars_tile_point SHORT_ID DX DY: the point DX, DY from the short id's top-left corner.
-avatars_tile_point() {
-  wait_text "$1"
-  awk -v b="$(text_box "$1")" -v dx="$2" -v dy="$3" 'BEGIN { split(b, a, " "); printf "%d %d\n", a[1] + dx, a[2] + dy }'
-}
-# avatars_tile_button SHORT_ID GLYPH: the middle of the tile's button with this icon (wear or remove),
-# the nearest such icon right of the short id on its line.
-avatars_tile_button() {
-  wait_text "$1"
-  awk -F'\t' -v b="$(text_box "$1")" -v g="$2" 'BEGIN { split(b, s, " ") }
-    $2 == g { split($1, a, " ")
-      if (a[2] - s[2] <= 3 && s[2] - a[2] <= 3 && a[1] > s[1] && (best == "" || a[1] < x)) {
-        x = a[1]; best = sprintf("%d %d", a[1] + a[3] / 2, a[2] + a[4] / 2) } }
-    END { print best }' "$work/textmap.txt"
-}
-# avatars_seen_open PLAYER: the middle of the "Open" button on the seen row of PLAYER, whose name is
-# written "· PLAYER" on the same line.
-avatars_seen_open() {
-  wait_text "· $1"
-  awk -F'\t' -v b="$(text_box "· $1")" -v open="$open_label" 'BEGIN { split(b, s, " ") }
-    $2 == open { split($1, a, " ")
-      if (a[2] - s[2] <= 3 && s[2] - a[2] <= 3) { printf "%d %d\n", a[1] + a[3] / 2, a[2] + a[4] / 2; exit } }' \
-    "$work/textmap.txt"
-}
 avatars_hover() { xdotool mousemove --window "$window" "$1" "$2"; }
 avatars_type() { xdotool type --delay 30 -- "$1"; }
 # The edits show no text of their own in the text map. Measured on the 1340 x 880 window: the search
@@ -50,13 +21,21 @@ avatars_type() { xdotool type --delay 30 -- "$1"; }
 avatars_form_crop() {
   local x y
   read -r x y _ _ <<<"$(text_box "$add_label")"
-  sleep 0.3
   import -window root -crop "498x28+$((x - 520))+$((y - 7))" +repage "$1"
+}
+# avatars_form_differs: how many pixels of the add edits differ from the picture taken before anything
+# was typed.
+avatars_form_differs() {
+  local differ
+  avatars_form_crop "$work/form-after.png"
+  differ=$(compare -fuzz 5% -metric AE "$work/form-empty.png" "$work/form-after.png" null: 2>&1 || true)
+  echo "${differ%% *}"
 }
 
 wait_text "avtr_3a5b7c00"
 wait_text "avtr_3a5b7c01"
 wait_text "2 saved · click one, or its button, to open it on vrchat.com"
+wait_still "$add_label"
 avatars_form_crop "$work/form-empty.png"
 step avatars
 
@@ -156,9 +135,13 @@ wait_text "3 saved · click one, or its button, to open it on vrchat.com"
 [ "$(text_box avtr_9c1d2e3f | cut -d' ' -f1)" -lt "$(text_box avtr_3a5b7c00 | cut -d' ' -f1)" ] ||
   fail "the added avatar is not the first tile"
 expect_setting '.avatars' "[{\"id\":\"$crane_id\",\"name\":\"Paper Crane\"},${saved_list#[}"
-avatars_form_crop "$work/form-after.png"
-differ=$(compare -fuzz 5% -metric AE "$work/form-empty.png" "$work/form-after.png" null: 2>&1 || true)
-[ "${differ%% *}" -le 20 ] 2>/dev/null || fail "the add form's edits were not emptied ($differ pixels differ)"
+# The text map comes before its frame reaches the screen: the edits are looked at until they match.
+for _ in $(seq 50); do
+  differ=$(avatars_form_differs)
+  [ "$differ" -le 20 ] 2>/dev/null && break
+  sleep 0.2
+done
+[ "$differ" -le 20 ] 2>/dev/null || fail "the add form's edits were not emptied ($differ pixels differ)"
 step avatars-added
 
 # Row 39: remove takes the tile away at once and saves the list; it opens no page.
@@ -177,8 +160,8 @@ step avatars-removed
 append_log "[Behaviour] OnPlayerJoined Rowan (usr_9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a)" \
   "[Behaviour] Switching Rowan to avatar Forest Spirit" \
   "[Behaviour] Switching Red Fox to avatar Glass Robot"
-wait_text "· Rowan" 10
-wait_text "· Red Fox" 10
+wait_text "· Rowan" 30
+wait_text "· Red Fox" 30
 wait_text "Forest Spirit"
 wait_text "Glass Robot"
 scroll_into_view "· Rowan"

@@ -1,6 +1,6 @@
 # Lyrics: the card's buttons and progress bar, then the Lyrics settings card: sending lyrics, the
 # next line, the timing slider with its Reset, and Search again (checklist rows 8 to 14).
-source "$here/walk/playback_checks.sh"
+source "$here/shared/playback_checks.sh"
 
 # click_switch TITLE: a click on the switch of a toggle row. The switch sits at the right end of the
 # card's row, 623 points right of the title's left edge and 13 below its top (measured on a
@@ -25,7 +25,7 @@ slider_point() {
 # it is a step of 50 within ±3000 and that it is written beside the slider; prints it.
 expect_offset_change() {
   local value=$1
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     value=$(setting .lyrics_offset_ms)
     [ "$value" != "$1" ] && break
     sleep 0.1
@@ -45,7 +45,7 @@ expect_offset_change() {
 # quote and the flags. With the default modules the Time line is the only module line that may
 # follow the lyrics, and the only one that starts with digits and a colon.
 expect_lyric_in_chatbox() {
-  local mode=$1 seconds=${2:-8}
+  local mode=$1 seconds=${2:-15}
   for _ in $(seq $((seconds * 10))); do
     tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | awk -v mode="$mode" '
       function fits(  i, k) {
@@ -70,12 +70,12 @@ expect_lyric_in_chatbox() {
 }
 
 go_page 2 "Lyrics settings"
-wait_text "Synced" 10
+wait_text "Synced" 30
 step lyrics
 
-# Rows 8-9: the card's buttons as on Home; its bar grows under the pointer and does not seek.
+# Rows 8-9: the card's buttons as on Home; a click on its bar does not seek.
 media_buttons_walk lyrics
-hover_and_click_bar lyrics -100
+click_bar lyrics -100
 
 # The settings card reaches below the window: scroll until "Search again" shows whole.
 xdotool mousemove --window "$window" 600 600
@@ -87,7 +87,7 @@ for _ in $(seq 20); do
   sleep 0.3
 done
 [ $((top + height)) -lt 850 ] || fail "\"Search again\" stays below the window's edge"
-sleep 0.4  # the scroll comes to rest
+wait_still "$search_again"  # the scroll comes to rest
 step lyrics-settings
 
 # Row 10: "Send lyrics to chatbox" off: saved, no lyric line reaches VRChat, and the detail rows are
@@ -116,7 +116,7 @@ step lyrics-on
 click_switch "Also show the next line"
 expect_setting .lyrics_next true
 mark_dump
-expect_lyric_in_chatbox next 24
+expect_lyric_in_chatbox next 40
 step lyrics-next-line
 click_switch "Also show the next line"
 expect_setting .lyrics_next false
@@ -173,7 +173,7 @@ expect_lyric_in_chatbox none
 step lyrics-searching
 kill -CONT "$standin_pid"
 trap cleanup EXIT
-wait_text "Synced" 15
+wait_text "Synced" 30
 mark_dump
 expect_lyric_in_chatbox line
 step lyrics-found

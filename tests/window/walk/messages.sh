@@ -16,11 +16,11 @@ messages_number_box() {
     "$work/textmap.txt"
 }
 messages_wait_row() {
-  for _ in $(seq 50); do [ -n "$(messages_number_box "$1")" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ -n "$(messages_number_box "$1")" ] && return 0; sleep 0.1; done
   fail "no message row $1"
 }
 messages_wait_no_row() {
-  for _ in $(seq 50); do [ -z "$(messages_number_box "$1")" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ -z "$(messages_number_box "$1")" ] && return 0; sleep 0.1; done
   fail "message row $1 is still there"
 }
 # messages_edit_row N TEXT: row N's message replaced by TEXT.
@@ -43,19 +43,20 @@ messages_length_of() {
 # messages_expect_length N UNITS COLOUR: row N's length reads UNITS, drawn amber (246, 180, 70) or in the faint
 # grey (98, 98, 114).
 messages_expect_length() {
-  local shown="" r g b
-  for _ in $(seq 50); do
+  local shown=""
+  for _ in $(seq 100); do
     shown=$(messages_length_of "$1")
     [ "${shown#*$'\t'}" = "$2" ] && break
     sleep 0.1
   done
   [ "${shown#*$'\t'}" = "$2" ] || fail "row $1's length reads \"${shown#*$'\t'}\", not $2"
-  read -r r g b <<<"$(box_colour "${shown%%$'\t'*}")"
-  if [ "$3" = amber ]; then
-    [ $((r - b)) -gt 90 ] || fail "row $1's length $2 is drawn in $r $g $b, not amber"
-  else
-    [ $((r - b)) -lt 30 ] || fail "row $1's length $2 is drawn in $r $g $b, not grey"
-  fi
+  expect_tint "row $1's length $2" "$3" messages_length_box "$1" "$2"
+}
+# messages_length_box N UNITS: the box of row N's length while it reads UNITS.
+messages_length_box() {
+  local shown
+  shown=$(messages_length_of "$1")
+  [ "${shown#*$'\t'}" != "$2" ] || echo "${shown%%$'\t'*}"
 }
 messages_are() { expect_setting .messages "$1"; }
 defaults='["Hey there!","Just vibing","Come say hi"]'
@@ -117,7 +118,7 @@ step two-messages
 # With a switch every update the status line alternates between the two from one text to the next.
 mark_dump
 messages_status_lines() { chatbox_texts | sed 's/¶.*//' | uniq | tr '\n' '|'; }
-for _ in $(seq 100); do
+for _ in $(seq 200); do
   messages_status_lines | grep -qE '(^|\|)(Alpha one\|Beta two\|Alpha one|Beta two\|Alpha one\|Beta two)\|' && break
   sleep 0.1
 done

@@ -13,11 +13,11 @@ modules_card_switch() { click_from "$1" 563 18; }
 modules_card_chevron() { click_from "$1" 519 18; }
 modules_option_switch() { click_from "$1" 613 12; }
 # modules_open_card NAME DESCRIPTION / modules_close_card NAME DESCRIPTION: a click on the card's name, then its
-# description (the first text of the options) on screen or gone.
+# description (the first text of the options) on screen, still once the reveal is over (so that the
+# options stand where they will stay), or gone.
 modules_open_card() {
   click_text "$1"
-  wait_text "$2"
-  sleep 0.4  # the reveal, so that the options stand where they will stay
+  wait_still "$2"
 }
 modules_close_card() {
   click_text "$1"
@@ -80,7 +80,6 @@ modules_drag_card() {
   done
   step card-lifted
   xdotool mouseup 1
-  sleep 0.5
 }
 # Now playing (third) past the middle of Song progress (fourth): the two change places.
 mark_dump
@@ -141,7 +140,7 @@ for dx in 10 20 30 40 50 60; do
 done
 sleep 0.3
 xdotool mouseup 1
-for _ in $(seq 30); do [ "$(setting .rotate_every)" != 3 ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(setting .rotate_every)" != 3 ] && break; sleep 0.1; done
 rotate_every=$(setting .rotate_every)
 [ "$rotate_every" -gt 3 ] && [ "$rotate_every" -le 60 ] || fail "dragging right made rotate_every $rotate_every"
 step switch-every-dragged
@@ -213,7 +212,7 @@ value_left=$(awk -F'\t' -v top="$top" '{ split($1, b, " ") } $2 ~ / ms$/ && b[2]
 [ -n "$value_left" ] || fail "no value beside the timing slider"
 slider_left=$((left + width + 8))
 click $((slider_left + (value_left - 8 - slider_left) * 3 / 4)) $((top + 8))
-for _ in $(seq 30); do [ "$(setting .lyrics_offset_ms)" != 0 ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(setting .lyrics_offset_ms)" != 0 ] && break; sleep 0.1; done
 offset=$(setting .lyrics_offset_ms)
 [ "$offset" -gt 0 ] && [ $((offset % 50)) -eq 0 ] || fail "the timing slider set $offset ms"
 wait_text "$offset ms"
@@ -316,7 +315,7 @@ step platform-not-running
 mark_dump
 modules_fake_process VRChat.exe --no-vr
 vrchat_pid=$fake_pid
-wait_text "Detected: playing on desktop" 15
+wait_text "Detected: playing on desktop" 30
 expect_chatbox "¶$clock12¶Playing on desktop\$"
 step platform-desktop
 modules_end_process "$vrchat_pid"
@@ -325,13 +324,13 @@ vr_runtime_pid=$fake_pid
 modules_fake_process VRChat.exe
 vrchat_pid=$fake_pid
 mark_dump
-wait_text "Detected: playing in VR" 15
+wait_text "Detected: playing in VR" 30
 expect_chatbox "¶$clock12¶Playing in VR\$"
 step platform-vr
 modules_end_process "$vrchat_pid"
 modules_end_process "$vr_runtime_pid"
 mark_dump
-wait_text "VRChat isn't running right now" 15
+wait_text "VRChat isn't running right now" 30
 expect_chatbox "¶$clock12\$"
 modules_close_card "VR / Desktop" "Whether you're playing in VR or on desktop"
 modules_card_switch "VR / Desktop"
@@ -359,8 +358,7 @@ while IFS='|' read -r date shown; do
   expect_setting .countdown_date "\"$date\""
   if [ "$shown" = hint ]; then
     wait_text "$hint"
-    read -r r g b <<<"$(box_colour "$(text_box "$hint")")"
-    [ $((r - b)) -gt 90 ] || fail "the date hint is drawn in $r $g $b, not amber"
+    expect_tint "the date hint" amber text_box "$hint"
     expect_chatbox "¶$clock12\$"
     step countdown-bad-date
   else
@@ -383,5 +381,9 @@ expect_setting .show_countdown false
 mark_dump
 modules_card_switch "Live lyrics"
 expect_setting .show_lyrics true
-expect_chatbox '♪' 15
+expect_chatbox '♪' 30
 step modules-done
+
+# The sender's pacing in the real program: nothing in this section posts a quick message or changes
+# the interval, so every chatbox text came at least the interval after the one before.
+expect_paced_sends

@@ -18,11 +18,11 @@ column_texts() {
 # whole text); wait_no_column: until none is.
 column_has() { column_texts "$2" "$3" | cut -f2 | grep -qxP "$1"; }
 wait_column() {
-  for _ in $(seq $((${4:-5} * 10))); do column_has "$@" && return 0; sleep 0.1; done
+  for _ in $(seq $((${4:-10} * 10))); do column_has "$@" && return 0; sleep 0.1; done
   fail "never in the preview column between y $2 and $3: /$1/ (there: $(column_texts "$2" "$3" | cut -f2 | paste -sd'|'))"
 }
 wait_no_column() {
-  for _ in $(seq $((${4:-5} * 10))); do column_has "$@" || return 0; sleep 0.1; done
+  for _ in $(seq $((${4:-10} * 10))); do column_has "$@" || return 0; sleep 0.1; done
   fail "still in the preview column between y $2 and $3: /$1/"
 }
 # box_top / box_left / box_right / box_middle WORDS: edges of a text on screen.
@@ -69,7 +69,7 @@ try_click() {
   shift
   for _ in 1 2 3; do
     steady_click "$@"
-    for _ in $(seq 30); do [ -n "$(text_box "$words")" ] && return 0; sleep 0.1; done
+    for _ in $(seq 100); do [ -n "$(text_box "$words")" ] && return 0; sleep 0.1; done
   done
   fail "never on screen after three clicks: \"$words\""
 }
@@ -114,7 +114,7 @@ type_quick() {
     steady_click edit_at
     xdotool key ctrl+a BackSpace
     xdotool type --delay 30 "$1"
-    for _ in $(seq 30); do
+    for _ in $(seq 100); do
       tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | grep -aq ' /chatbox/typing T #T' && return 0
       sleep 0.1
     done
@@ -129,7 +129,7 @@ type_hold() {
     xdotool key ctrl+a
     xdotool type --delay 30 "$1"
     xdotool key Return
-    for _ in $(seq 30); do [ "$(setting .quick_hold_secs)" = "$2" ] && return 0; sleep 0.1; done
+    for _ in $(seq 100); do [ "$(setting .quick_hold_secs)" = "$2" ] && return 0; sleep 0.1; done
   done
   fail "typing $1 in the hold field left quick_hold_secs at $(setting .quick_hold_secs), not $2"
 }
@@ -156,7 +156,7 @@ meter() {
 # wait_meters CHARACTERS LINES: waits until the meters read CHARACTERS/144 and LINES/9 and the ring
 # in the card's header (animated towards the count over 0.5 s) reads CHARACTERS.
 wait_meters() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     # shellcheck disable=SC2046
     [ "$(meter Characters)" = "$1/144" ] && [ "$(meter Lines)" = "$2/9" ] && column_has "$1" $(in_ring) && return 0
     sleep 0.1
@@ -164,12 +164,13 @@ wait_meters() {
   fail "the meters read $(meter Characters) and $(meter Lines), not $1/144 and $2/9"
 }
 
-# bar_fill WORDS: how many pixels of the banner's time bar are lit now. The bar is 3 px high, 26 px
-# below the top of the banner's text (WORDS), and runs from the text's left edge towards the card's.
+# bar_fill WORDS: how many pixels of the banner's time bar are lit now (nothing once the banner has
+# gone). The bar is 3 px high, 26 px below the top of the banner's text (WORDS), and runs from the
+# text's left edge towards the card's.
 bar_fill() {
   local left top
   read -r left top _ <<<"$(text_box "$1")"
-  [ -n "$top" ] || fail "no banner \"$1\""
+  [ -n "$top" ] || return 0
   import -window root -crop 1340x880+0+0 +repage "$work/bar.png"
   convert "$work/bar.png" -crop "$(($(box_right sec) - left))x1+$left+$((top + 26))" -colorspace Gray \
     -threshold 35% -format '%[fx:round(mean*w)]' info:
@@ -185,7 +186,7 @@ quick_chatbox_texts() {
 # quick_expect_chatbox REGEX [SECONDS]: waits until one of them matches REGEX (grep -P, ^ and $ are the
 # text's ends, \n its line feeds). A switch flipped reaches VRChat with the next periodic send, so the
 # wait is the send interval (an earlier section may have lengthened it) and some slack.
-send_wait=$(($(setting '.interval_secs // 1.5' | cut -d. -f1) + 5))
+send_wait=$(($(setting '.interval_secs // 1.5' | cut -d. -f1) + 15))
 quick_expect_chatbox() {
   for _ in $(seq $((${2:-$send_wait} * 10))); do quick_chatbox_texts | grep -zqP "$1" && return 0; sleep 0.1; done
   fail "no chatbox text matching /$1/ (got: $(quick_chatbox_texts | tr '\0\n' '|/'))"
@@ -303,10 +304,10 @@ xdotool key Return
 wait_text "Showing: closing soon"
 expect_quick "closing soon"
 steady_click close_at
-wait_no_text "Showing: closing soon" 2
+wait_no_text "Showing: closing soon" 30
 mark_dump
 # Well inside the 120 s hold, the next send is the modules' text again.
-quick_expect_chatbox "(?:^|\n)$afk_line(?:\n|$)" 4
+quick_expect_chatbox "(?:^|\n)$afk_line(?:\n|$)" 30
 ! quick_chatbox_texts | grep -zqP 'closing soon' || fail "VRChat still got the closed quick message"
 # shellcheck disable=SC2046
 wait_column "$afk_line" $(in_bubble)
@@ -319,7 +320,7 @@ step hold-typed
 # Dragging right lengthens the hold, dragging far left stops at 3.
 for _ in 1 2 3; do
   drag_hold 40
-  for _ in $(seq 20); do [ "$(setting .quick_hold_secs)" != 4 ] && break 2; sleep 0.1; done
+  for _ in $(seq 100); do [ "$(setting .quick_hold_secs)" != 4 ] && break 2; sleep 0.1; done
 done
 dragged=$(setting .quick_hold_secs)
 [[ "$dragged" =~ ^[0-9]+$ ]] && [ "$dragged" -gt 4 ] && [ "$dragged" -le 120 ] ||
@@ -332,15 +333,23 @@ type_hold 4 4
 posted=$(date +%s%N)
 try_click 'Showing "hi!"' chip_at "hi!"
 wait_text "Showing: hi!"
-# Row 69's bar drains as the hold runs out.
+# Row 69's bar drains as the hold runs out: looked at until fewer pixels are lit than at first, while
+# the banner lasts.
 full=$(bar_fill "Showing: hi!")
+[ -n "$full" ] || fail "no banner \"Showing: hi!\""
 step banner-draining
-sleep 1
-drained=$(bar_fill "Showing: hi!")
+drained=$full
+for _ in $(seq 30); do
+  now=$(bar_fill "Showing: hi!")
+  [ -n "$now" ] || break
+  drained=$now
+  [ "$drained" -lt "$full" ] && break
+  sleep 0.1
+done
 [ "$full" -gt 0 ] && [ "$drained" -lt "$full" ] || fail "the banner's bar did not drain ($full, then $drained lit pixels)"
 quick_expect_chatbox "$header_re\Qhi!\E\$"
 mark_dump
-wait_no_text "Showing: hi!" 8
+wait_no_text "Showing: hi!" 30
 held_ms=$((($(date +%s%N) - posted) / 1000000))
 [ "$held_ms" -ge 3900 ] || fail "the banner went after $held_ms ms, before its 4 s"
 quick_expect_chatbox "(?:^|\n)$afk_line(?:\n|$)"
@@ -349,7 +358,7 @@ expect_setting .quick_hold_secs 10
 
 # --- row 66 again: a whole minute away, then back ---------------------------------------------------------------
 left=$((afk_started + 70 - $(date +%s)))
-wait_column "Away for [1-9][0-9]*m" 0 880 $((left > 5 ? left : 5))
+wait_column "Away for [1-9][0-9]*m" 0 880 $((left > 15 ? left : 15))
 mark_dump
 quick_expect_chatbox "(?:^|\n)AFK · [1-9][0-9]*m(?:\n|$)"
 step afk-minute

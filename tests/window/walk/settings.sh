@@ -73,21 +73,51 @@ settings_same() {
   differ=$(compare -metric AE -fuzz 4% "$work/crop-$1.png" "$work/crop-$2.png" null: 2>&1 || true)
   [ "${differ%% *}" -le 8 ] 2>/dev/null
 }
+# settings_expect_crop NAME X Y W H like|unlike OTHER WHAT: takes the crop NAME until it looks like (or
+# unlike) the crop OTHER, else fails saying WHAT. The text map that the steps wait on is written before
+# its frame reaches the screen, so the first crop may still show the frame before.
+settings_expect_crop() {
+  local name=$1 want=$6 other=$7 what=$8 same
+  for _ in $(seq 25); do
+    settings_crop "$name" "$2" "$3" "$4" "$5"
+    same=unlike
+    settings_same "$name" "$other" && same=like
+    [ "$same" = "$want" ] && return 0
+    sleep 0.2
+  done
+  fail "$what"
+}
 # settings_pixel X Y: "r g b" of one pixel of the window as it is now.
 settings_pixel() {
   import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n 1 |
     sed -E 's/.*srgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
 }
-# settings_reddish WORDS: whether the text is drawn in red (its reddest pixel has far more red than
-# green: the theme's red has 154 more, its amber 66).
-settings_reddish() {
+# settings_redness WORDS: how much more red than green the text's reddest pixel has (the theme's red
+# has 154 more, its amber 66, the greys none).
+settings_redness() {
   local x y w h
   read -r x y w h <<<"$(settings_box "$1")"
   import -window root -crop "${w}x${h}+$x+$y" +repage -depth 8 txt:- | tail -n +2 |
     sed -E 's/.*srgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/' |
-    awk '{ if ($1 - $2 > best) best = $1 - $2 } END { exit !(best >= 110) }'
+    awk '{ if ($1 - $2 > best) best = $1 - $2 } END { print best + 0 }'
 }
-settings_red() { settings_reddish "$1" || fail "\"$1\" is not red"; }
+# settings_tint WORDS red|amber: waits until the text is drawn red (110 or more), or amber (from 40 to
+# 109, the same in two looks in a row: a red text fading in passes through these values), else fails
+# with the value seen last. The text map comes before its frame reaches the screen.
+settings_tint() {
+  local redness="" before
+  for _ in $(seq 50); do
+    before=$redness
+    redness=$(settings_redness "$1")
+    if [ "$2" = red ]; then
+      [ "$redness" -ge 110 ] && return 0
+    else
+      [ "$redness" -ge 40 ] && [ "$redness" -lt 110 ] && [ "$redness" = "$before" ] && return 0
+    fi
+    sleep 0.2
+  done
+  fail "\"$1\" is not $2 (red over green by $redness)"
+}
 # settings_one_toast TEXT: the test message's toast TEXT is on screen, and it is the only one.
 settings_one_toast() {
   wait_text "$1"
@@ -137,7 +167,7 @@ xdotool mouseup 1
 wait_text "10.0 s"
 expect_setting .interval_secs 10
 click $((track_x + 150)) "$track_y"
-for _ in $(seq 50); do [ "$(setting .interval_secs)" != 10 ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(setting .interval_secs)" != 10 ] && break; sleep 0.1; done
 interval=$(setting .interval_secs)
 awk -v v="$interval" 'BEGIN { exit !(v > 1.5 && v < 10 && v * 2 == int(v * 2)) }' ||
   fail "the slider's middle gave $interval s, not a step of 0.5 s between 1.5 and 10"
@@ -180,25 +210,28 @@ xdotool mousedown 1
 for dx in 10 20 30 40 50 60; do xdotool mousemove --window "$window" $((port_x + dx)) "$port_y"; sleep 0.05; done
 sleep 0.2
 xdotool mouseup 1
-for _ in $(seq 50); do [ "$(setting .port)" != "$VRCHAT_PORT" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(setting .port)" != "$VRCHAT_PORT" ] && break; sleep 0.1; done
 dragged=$(setting .port)
 [ "$dragged" -gt "$VRCHAT_PORT" ] && [ "$dragged" -le $((VRCHAT_PORT + 20)) ] ||
   fail "dragging the port 60 px right gave $dragged (from $VRCHAT_PORT)"
-# A double click turns the field into an edit; Enter takes what was typed, within 1..65535.
+# settings_port TYPED SAVED: a Ctrl+click turns the field into an edit (as a double click does, which
+# slow frames can take for two single clicks); Enter takes what was typed, within 1..65535, and the
+# settings file must then say SAVED. A click that left the field as it was is tried again.
 settings_port() {
-  xdotool mousemove --window "$window" "$port_x" "$port_y"
-  sleep 0.2
-  xdotool click --repeat 2 --delay 80 1
-  sleep 0.3
-  ctrl_key a
-  xdotool type --delay 30 "$1"
-  xdotool key --window "$window" Return
-  settings_rest
+  for _ in 1 2 3; do
+    xdotool keydown ctrl
+    click "$port_x" "$port_y"
+    xdotool keyup ctrl
+    ctrl_key a
+    xdotool type --delay 30 "$1"
+    xdotool key --window "$window" Return
+    settings_rest
+    for _ in $(seq 100); do [ "$(setting .port)" = "$2" ] && break 2; sleep 0.1; done
+  done
+  expect_setting .port "$2"
 }
-settings_port 70000
-expect_setting .port 65535
-settings_port 0
-expect_setting .port 1
+settings_port 70000 65535
+settings_port 0 1
 wait_text "VRChat not listening"
 settings_no_toasts
 mark_dump
@@ -206,8 +239,7 @@ click_text "$test_button"
 settings_one_toast "Sent, but VRChat isn't listening"
 step test-message-not-listening
 settings_no_dump 'Orvane Chatbox test' 1
-settings_port "$VRCHAT_PORT"
-expect_setting .port "$VRCHAT_PORT"
+settings_port "$VRCHAT_PORT" "$VRCHAT_PORT"
 expect_setting .ip '"127.0.0.1"'
 wait_text "VRChat connected"
 settings_no_toasts
@@ -256,31 +288,39 @@ click 330 61  # the edit lets go
 
 # --- 60, 61, 62: sharing, set up while signed out (nothing can be posted before the sign-in) ----------
 share_note="Avatars of people in your world need the VRChat sign-in above. Only the avatar ID and name leave your PC."
-signed_out_status=("Sign in to VRChat to collect avatars" "No public avatars to share yet" "Sharing off")
+# With sharing on, the sharing thread's next pass (it sleeps 6 s while sharing is off) replaces "Sharing
+# off" with one of these: signed out, only the user's own avatars can be candidates.
+signed_out_status=("Sign in to VRChat to collect avatars" "No public avatars to share yet")
+# settings_no_posts WHEN: the index has had no avatar yet.
+settings_no_posts() {
+  [ "$(settings_api_count '^POST /api/avatars')" -eq 0 ] && ! grep -q '^index: ' "$api_log" ||
+    fail "the index got avatars $1: $(grep -E '^(POST /api/avatars|index: )' "$api_log" | paste -sd' ')"
+}
+settings_no_posts "before sharing was turned on"
 settings_scroll "Share avatars I see"
 settings_toggle "Share avatars I see"
 expect_setting .share_avatars true
 wait_text "Index"
 wait_text "$share_note"
-settings_any_text 10 "${signed_out_status[@]}" "Set a valid index address" >/dev/null
+settings_any_text 30 "${signed_out_status[@]}" >/dev/null
 step sharing-on
 # The index edit lies below its label: 31 below the label's top, 180 right of its left edge.
 read -r index_x index_y < <(settings_at "Index" 180 25)
 settings_type "$index_x" "$index_y" "avatars.example/api/avatars"
 expect_setting .index_url '"avatars.example/api/avatars"'
-wait_text "Set a valid index address" 10
-settings_reddish "Set a valid index address" && fail "the address warning is red, not amber"
+wait_text "Set a valid index address" 30
+settings_tint "Set a valid index address" amber
 wait_no_text "$open_search_button"
 step sharing-bad-address
 settings_type "$index_x" "$index_y" "$api/api/avatars"
 expect_setting .index_url "\"$api/api/avatars\""
 wait_text "$open_search_button"
-settings_any_text 15 "${signed_out_status[@]:0:2}" >/dev/null
+settings_any_text 30 "${signed_out_status[@]}" >/dev/null
 settings_rest
 step sharing-loopback-index
 click_text "$open_search_button"
 expect_opened "^$api\$"
-[ "$(settings_api_count '^POST /api/avatars')" -eq 0 ] || fail "the index got avatars before the sign-in"
+settings_no_posts "before the sign-in"
 # Off again for the sign-in, so that the index's first avatars come from the signed-in pass below.
 settings_sharing_off() {
   settings_scroll "Share avatars I see"
@@ -305,27 +345,25 @@ settings_crop password-empty $((password_x - 100)) $((sign_y - 12)) 200 24
 settings_crop name-empty $((name_x - 100)) $((sign_y - 12)) 200 24
 click_text "$sign_in_button"
 wait_text "Enter your VRChat name and password"
-settings_red "Enter your VRChat name and password"
+settings_tint "Enter your VRChat name and password" red
 step sign-in-blank
 [ "$(settings_api_count '/auth/user')" -eq 0 ] || fail "a blank sign-in reached VRChat"
 settings_type "$name_x" "$sign_y" "walker"
 settings_type "$password_x" "$sign_y" "correct horse"
 settings_rest
-settings_crop name-typed $((name_x - 100)) $((sign_y - 12)) 200 24
-settings_same name-typed name-empty && fail "the name edit shows no name"
+settings_expect_crop name-typed $((name_x - 100)) $((sign_y - 12)) 200 24 unlike name-empty "the name edit shows no name"
 click_text "$sign_in_button"
 wait_text "Talking to VRChat…"
 step sign-in-talking
-wait_text "VRChat wants your 2FA code" 10
+wait_text "VRChat wants your 2FA code" 30
 settings_rest
-settings_crop password-after $((password_x - 100)) $((sign_y - 12)) 200 24
-settings_crop name-after $((name_x - 100)) $((sign_y - 12)) 200 24
-settings_same password-after password-empty || fail "the password edit was not emptied"
-settings_same name-after name-typed || fail "the name edit lost the name"
+settings_expect_crop password-after $((password_x - 100)) $((sign_y - 12)) 200 24 like password-empty \
+  "the password edit was not emptied"
+settings_expect_crop name-after $((name_x - 100)) $((sign_y - 12)) 200 24 like name-typed "the name edit lost the name"
 step sign-in-needs-code
 [ "$(settings_api_count '^GET /api/1/auth/user 200')" -eq 1 ] || fail "the stand-in did not take one sign-in"
 # The login cookie is saved at once, sealed with the keyring's key: never as it came.
-for _ in $(seq 50); do [ -n "$(jq -r '.vrc_cookie // empty' "$settings_file")" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -n "$(jq -r '.vrc_cookie // empty' "$settings_file")" ] && break; sleep 0.1; done
 [ -n "$(jq -r '.vrc_cookie // empty' "$settings_file")" ] || fail "the login cookie was not saved"
 ! grep -q 'authcookie_' "$settings_file" || fail "the settings file holds the login cookie as it came"
 
@@ -337,15 +375,15 @@ settings_crop code-empty $((code_x - 50)) $((verify_y - 12)) 100 24
 settings_type "$code_x" "$verify_y" "654321"
 click_text "$verify_button"
 wait_text "Talking to VRChat…"
-wait_text "VRChat wants your 2FA code" 10
+wait_text "VRChat wants your 2FA code" 30
 settings_rest
-settings_crop code-after-wrong $((code_x - 50)) $((verify_y - 12)) 100 24
-settings_same code-after-wrong code-empty || fail "the code edit was not emptied"
+settings_expect_crop code-after-wrong $((code_x - 50)) $((verify_y - 12)) 100 24 like code-empty \
+  "the code edit was not emptied"
 [ "$(settings_api_count '^POST /api/1/auth/twofactorauth/totp/verify 200')" -eq 1 ] || fail "the wrong code did not reach VRChat"
 settings_type "$code_x" "$verify_y" "123456"
 click_text "$verify_button"
 wait_text "Talking to VRChat…"
-wait_text "Signed in as Walker" 10
+wait_text "Signed in as Walker" 30
 wait_text "Signed in"
 wait_text "Walker"
 wait_text "$sign_out_button"
@@ -354,32 +392,7 @@ wait_no_text "$sign_in_button"
 settings_rest
 step signed-in
 
-# --- 60, 61: sharing signed in: the stand-in's index gets the avatars worn in the world -----------------
-settings_scroll "Share avatars I see"
-settings_toggle "Share avatars I see"
-expect_setting .share_avatars true
-wait_text "$open_search_button"
-for _ in $(seq 450); do grep -qP '\tShared [0-9]+ avatars$' "$work/textmap.txt" && break; sleep 0.1; done
-grep -qP '\tShared [0-9]+ avatars$' "$work/textmap.txt" || fail "the sharing status never said \"Shared N avatars\""
-# The players of the walk's log wear "avtr_" and their id's digits at the stand-in.
-grep -q '^index: avtr_0b7c1d2e-3f40-4a5b-8c6d-7e8f90a1b2c3 ' "$api_log" || fail "the index never got Sam Player's avatar"
-grep -q '^index: avtr_1a2b3c4d-5e6f-4a70-8b91-c2d3e4f5a6b7 ' "$api_log" || fail "the index never got Kit Kat's avatar"
-! grep -E '^index: .*(Sam Player|Kit Kat)' "$api_log" || fail "a player's name reached the index"
-step sharing-shared
-
-# --- 59: Sign out ----------------------------------------------------------------------------------------
-settings_scroll "VRChat account"
-click_text "$sign_out_button"
-wait_text "Not signed in"
-wait_text "$sign_in_button"
-wait_no_text "$sign_out_button"
-expect_setting .vrc_cookie '""'
-settings_rest
-step signed-out
-# The password never left the stand-in's side: not in the program's output, its settings or any log.
-! grep -rq 'correct horse' "$settings_file" "$work/program.log" "$api_log" || fail "the password was written down"
-! grep -q 'authcookie_' "$work/program.log" || fail "the program printed the login cookie"
-settings_sharing_off
+signed_in_at=$SECONDS
 
 # --- 63, 64: the accent colour ---------------------------------------------------------------------------
 settings_scroll "Accent colour"
@@ -393,7 +406,7 @@ click "$pink_x" "$pink_y"
 expect_setting .accent '"Pink"'
 # The check mark (a glyph of the icon font) moves into the Pink swatch.
 check_glyph=$(glyph e182)
-for _ in $(seq 30); do
+for _ in $(seq 100); do
   read -r cx cy < <(text_centre "$check_glyph")
   [ $((cx - pink_x)) -ge -3 ] && [ $((cx - pink_x)) -le 3 ] && [ $((cy - pink_y)) -ge -3 ] && [ $((cy - pink_y)) -le 3 ] && break
   sleep 0.1
@@ -405,7 +418,7 @@ green_before=$(settings_pixel $((green_x + 7)) "$green_y")
 settings_toggle "Match album art"
 expect_setting .accent_from_art true
 read -r _ g1 _ <<<"$green_before"
-for _ in $(seq 30); do
+for _ in $(seq 100); do
   green_dim=$(settings_pixel $((green_x + 7)) "$green_y")
   read -r _ g2 _ <<<"$green_dim"
   [ "$g2" -lt $((g1 - 40)) ] && break
@@ -434,5 +447,36 @@ for _ in $(seq 20); do
 done
 settings_same logo-1 logo-2 && fail "the About logo stands still"
 step about
+
+# --- 60, 61: sharing signed in: the stand-in's index gets the avatars worn in the world -----------------
+# Signed in with sharing off, the sharing thread has had two passes at least (it sleeps 6 to 8 s) by
+# now, while the accent colour and the About card were walked: the index has still had nothing.
+while [ $((SECONDS - signed_in_at)) -lt 20 ]; do sleep 1; done
+settings_no_posts "while sharing was off"
+settings_scroll "Share avatars I see"
+settings_toggle "Share avatars I see"
+expect_setting .share_avatars true
+wait_text "$open_search_button"
+for _ in $(seq 900); do grep -qP '\tShared [0-9]+ avatars$' "$work/textmap.txt" && break; sleep 0.1; done
+grep -qP '\tShared [0-9]+ avatars$' "$work/textmap.txt" || fail "the sharing status never said \"Shared N avatars\""
+# The players of the walk's log wear "avtr_" and their id's digits at the stand-in.
+grep -q '^index: avtr_0b7c1d2e-3f40-4a5b-8c6d-7e8f90a1b2c3 ' "$api_log" || fail "the index never got Sam Player's avatar"
+grep -q '^index: avtr_1a2b3c4d-5e6f-4a70-8b91-c2d3e4f5a6b7 ' "$api_log" || fail "the index never got Kit Kat's avatar"
+! grep -E '^index: .*(Sam Player|Kit Kat)' "$api_log" || fail "a player's name reached the index"
+step sharing-shared
+
+# --- 59: Sign out ----------------------------------------------------------------------------------------
+settings_scroll "VRChat account"
+click_text "$sign_out_button"
+wait_text "Not signed in"
+wait_text "$sign_in_button"
+wait_no_text "$sign_out_button"
+expect_setting .vrc_cookie '""'
+settings_rest
+step signed-out
+# The password never left the stand-in's side: not in the program's output, its settings or any log.
+! grep -rq 'correct horse' "$settings_file" "$work/program.log" "$api_log" || fail "the password was written down"
+! grep -q 'authcookie_' "$work/program.log" || fail "the program printed the login cookie"
+settings_sharing_off
 
 settings_top

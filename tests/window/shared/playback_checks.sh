@@ -47,19 +47,18 @@ media_buttons_walk() {
   step "$page-playing"
 }
 
-# hover_and_click_bar PAGE DX: hovers the progress bar DX points left of the middle of the total time
-# (every track is 3:20 long; the bar ends 12 points before that text, on its centre line), then
-# clicks there, far ahead of the position: mpv's position may only move on by the time the click
-# took, since the bar does not seek.
-hover_and_click_bar() {
-  local page=$1 dx=$2 before after
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$window" $(text_centre "3:20" 1 "$dx" 0)
-  sleep 0.4  # the bar grows over 0.15 s
-  step "$page-bar-hover"
+# click_bar PAGE DX: a click on the progress bar DX points left of the middle of the total time (every
+# track is 3:20 long; the bar ends 12 points before that text, on its centre line), far ahead of the
+# position: mpv's position may only move on by the time the click took, since the bar does not seek.
+# The time is taken before and after the whole click, so a slow machine only widens the window.
+click_bar() {
+  local page=$1 dx=$2 before after took
   before=$(player position)
+  took=$SECONDS
   click_text "3:20" 1 "$dx" 0
   after=$(player position)
-  awk -v b="$before" -v a="$after" 'BEGIN { exit !(a >= b - 0.5 && a <= b + 3) }' ||
+  took=$((SECONDS - took + 1))
+  awk -v b="$before" -v a="$after" -v t="$took" 'BEGIN { exit !(a >= b - 0.5 && a <= b + t + 1) }' ||
     fail "a click on the $page progress bar moved the player from ${before}s to ${after}s"
+  step "$page-bar-clicked"
 }
