@@ -147,14 +147,11 @@ start_program() {
   wait_still "${page_subtitles[${page:-home}]}" 30
 }
 
-# start_against_vrchat PROGRAM [FIELDS]: a display, oscdump standing in for VRChat, and the program
-# sending to it every 1.5 s, without the song, progress and lyric lines, with these settings besides
-# (JSON members, one per line).
-start_against_vrchat() {
-  local program=$1 fields=${2:-}
-  start_display
-  start_vrchat_stand_in
-  start_program "$program" "{
+# vrchat_settings [FIELDS]: settings that send to the oscdump of start_vrchat_stand_in every 1.5 s,
+# without the song, progress and lyric lines, with these settings besides (JSON members, one per line).
+vrchat_settings() {
+  local fields=${1:-}
+  echo "{
   \"ip\": \"127.0.0.1\",
   \"port\": $VRCHAT_PORT,
   \"interval_secs\": 1.5,
@@ -163,6 +160,14 @@ start_against_vrchat() {
   \"show_lyrics\": false${fields:+,
 $fields}
 }"
+}
+
+# start_against_vrchat PROGRAM [FIELDS]: a display, oscdump standing in for VRChat, and the program
+# with vrchat_settings FIELDS.
+start_against_vrchat() {
+  start_display
+  start_vrchat_stand_in
+  start_program "$1" "$(vrchat_settings "${2:-}")"
 }
 
 stop_program() {

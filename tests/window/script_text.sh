@@ -18,16 +18,8 @@ n=0
 for name in arabic hebrew mixed; do
   message=${!name}
   program_home="$work/home-$name"
-  start_program "$program" "{
-    \"ip\": \"127.0.0.1\",
-    \"port\": $VRCHAT_PORT,
-    \"interval_secs\": 1.5,
-    \"show_music\": false,
-    \"show_progress\": false,
-    \"show_lyrics\": false,
-    \"show_time\": false,
-    \"messages\": [\"$message\", \"$arabic\", \"$hebrew\", \"$mixed\"]
-  }" messages
+  start_program "$program" "$(vrchat_settings "\"show_time\": false,
+\"messages\": [\"$message\", \"$arabic\", \"$hebrew\", \"$mixed\"]")" messages
   # In the bubble and as the style sample (the rows are edits, which the text map leaves out).
   wait_text "$message" 5 2
   sleep 0.5
