@@ -19,9 +19,10 @@ build: setup
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build build -j$(JOBS)
 
-# The tests of the main build alone.
+# The tests of the main build alone. Skipped tests are counted and their reasons printed; under
+# CI=true a skipped test of the real window fails the run.
 check:
-	cd build && ctest --output-on-failure -j$(JOBS)
+	bash scripts/run-ctest build --output-on-failure -j$(JOBS)
 
 test: build fuzz-build
 	$(MAKE) --no-print-directory check fuzz-check
@@ -42,12 +43,12 @@ build-tsan: setup
 
 # Leak checking is on for everything but the real window (Mesa's drivers leak).
 check-asan:
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j$(JOBS) -LE window
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  bash scripts/run-ctest build-asan --output-on-failure -j$(JOBS) -LE window
 
 check-tsan:
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	  ctest --output-on-failure -j$(JOBS) -LE window
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  bash scripts/run-ctest build-tsan --output-on-failure -j$(JOBS) -LE window
 
 bench: build
 	build/bench/orvane_bench --benchmark_min_time=0.2

@@ -30,7 +30,14 @@ std::string text_map_lines(const std::vector<DrawnText>& texts) {
                       std::lround(extent.x), std::lround(extent.y));
         out += numbers;
         // One text a line: line breaks inside a text become spaces.
-        for (char c : t.text) out += (c == '\n' || c == '\r') ? ' ' : c;
+        const auto add_line_of = [&out](const std::string& text) {
+            for (char c : text) out += (c == '\n' || c == '\r') ? ' ' : c;
+        };
+        add_line_of(t.text);
+        if (!t.shown.empty() && t.shown != t.text) {
+            out += '\t';
+            add_line_of(t.shown);
+        }
         out += '\n';
     }
     return out;
@@ -41,20 +48,29 @@ void TextMap::begin_frame() {
     gui_memory().text_probe = &texts_;
 }
 
+namespace {
+
+// Written aside and renamed, so a reader never sees half a file.
+bool replace_file(const std::string& path, const std::string& content) {
+    const std::string aside = path + ".part";
+    {
+        std::ofstream file(aside, std::ios::binary | std::ios::trunc);
+        file << content;
+        if (!file) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(aside, path, ec);
+    return !ec;
+}
+
+}  // namespace
+
 void TextMap::end_frame() {
     gui_memory().text_probe = nullptr;
     std::string lines = text_map_lines(texts_);
-    if (lines == written_) return;
-    // Written aside and renamed, so a reader never sees half a map.
-    const std::string aside = path_ + ".part";
-    {
-        std::ofstream file(aside, std::ios::binary | std::ios::trunc);
-        file << lines;
-        if (!file) return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(aside, path_, ec);
-    if (!ec) written_ = std::move(lines);
+    if (lines != written_ && replace_file(path_, lines)) written_ = std::move(lines);
+    // After the map, so that a test that sees frame N also sees the texts of frame N.
+    replace_file(path_ + ".frame", std::to_string(++frames_) + "\n");
 }
 
 }  // namespace orvane

@@ -1,7 +1,10 @@
 #pragma once
 // The texts on screen, for driving the real window from outside: with ORVANE_TEXT_MAP naming a file,
 // every frame whose texts changed writes them there, one a line as "left top width height<TAB>text"
-// in window pixels, so a test can find a control by its words. Without the variable it does nothing.
+// in window pixels, so a test can find a control by its words. A text drawn in another form than it
+// is held (right-to-left words in visual order, Arabic letters joined) has that form after a second
+// tab. Every frame also writes its number, counted from 1, to the file's name with ".frame" added,
+// so a test can wait for the frames that follow its input. Without the variable it does nothing.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@ private:
     std::string path_;
     std::vector<DrawnText> texts_;
     std::string written_;
+    unsigned long frames_ = 0;
 };
 
 // The lines of the map for these texts (each measured with its own font and size).

@@ -45,5 +45,31 @@ TEST(TextMap, WritesOneLinePerTextWithItsMeasuredBox) {
     EXPECT_FALSE(std::filesystem::exists(dir / "map.txt.part"));
 }
 
+// A text drawn in another form than it is held carries that form after a second tab (a test of the
+// real window reads it there); a text drawn as held has no second form. Every frame counts itself in
+// the ".frame" file, also when its texts did not change.
+TEST(TextMap, CarriesTheDrawnFormAndCountsFrames) {
+    test::GuiHarness gui;
+    test::TempDir dir;
+    TextMap map((dir / "map.txt").string());
+    const std::string hebrew = "\u05E9\u05DC\u05D5\u05DD";  // shalom, stored first letter first
+    const auto draw = [&] {
+        map.begin_frame();
+        label("Plain", 14, rgb(255, 255, 255));
+        label(hebrew, 14, rgb(255, 255, 255));
+        map.end_frame();
+    };
+    gui.frame(draw);
+    std::istringstream lines(test::read_file(dir / "map.txt"));
+    std::string plain, rtl;
+    ASSERT_TRUE(std::getline(lines, plain));
+    ASSERT_TRUE(std::getline(lines, rtl));
+    EXPECT_TRUE(plain.ends_with("\tPlain")) << plain;
+    EXPECT_TRUE(rtl.ends_with("\t" + hebrew + "\t\u05DD\u05D5\u05DC\u05E9")) << rtl;
+    EXPECT_EQ(test::read_file(dir / "map.txt.frame"), "1\n");
+    gui.frame(draw);
+    EXPECT_EQ(test::read_file(dir / "map.txt.frame"), "2\n");
+}
+
 }  // namespace
 }  // namespace orvane

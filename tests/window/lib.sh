@@ -1,29 +1,18 @@
 # Shared steps of the real-window tests: a display of our own, the program with a private HOME,
 # APPDATA and USERPROFILE and a settings file of the test's, oscdump standing in for VRChat, and
 # xdotool input. Source it, then call start_display, start_vrchat_stand_in, start_program.
-# A script that sources it runs again inside a network namespace of its own with only loopback
-# (scripts/in-private-network), so the program's fixed port 9001 and every peer's port belong to the
-# test alone: the desktop's own copy of the program neither breaks the test nor hears from it, and
-# tests run side by side. Without user namespaces the test is skipped (exit 77).
-# A script that sets private_bus=1 before sourcing runs again inside a private session bus with an
-# unlocked keyring of its own, so the desktop's media players and keyring are never touched.
+# A script that sources it runs again inside a session of its own (scripts/in-private-session): a
+# network namespace with only loopback, so the program's fixed port 9001 and every peer's port belong
+# to the test alone; a session bus, XDG_RUNTIME_DIR and HOME of its own with an unlocked keyring, so
+# the desktop's media players and keyring are never touched; and the desktop's X socket folder out
+# of reach. Its X server listens on an abstract socket of that namespace only. The desktop's own copy
+# of the program neither breaks the test nor hears from it, and tests run side by side. Without user
+# namespaces the test is skipped (exit 77).
 set -euo pipefail
 
-if [ "${ORVANE_PRIVATE_NETWORK:-}" != "$(readlink /proc/self/ns/net)" ]; then
-  exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/in-private-network" bash "$(realpath "$0")" "$@"
-fi
-if [ -n "${private_bus:-}" ] && [ -z "${ORVANE_WINDOW_BUS:-}" ]; then
-  keyring_home=$(mktemp -d)
-  mkdir -p -m 700 "$keyring_home/run"
-  status=0
-  # The bus (and the keyring daemon with it) ends when the script inside does.
-  ORVANE_WINDOW_BUS=1 HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/.local/share" \
-    XDG_RUNTIME_DIR="$keyring_home/run" dbus-run-session -- bash "$(realpath "$0")" "$@" || status=$?
-  rm -rf "$keyring_home"
-  exit "$status"
-fi
-if [ -n "${private_bus:-}" ]; then
-  eval "$(printf 'pw\n' | gnome-keyring-daemon --unlock --components=secrets)"
+if [ "${ORVANE_PRIVATE_NETWORK:-}" != "$(readlink /proc/self/ns/net)" ] ||
+  [ -z "${ORVANE_PRIVATE_SESSION:-}" ] || [ "$ORVANE_PRIVATE_SESSION" != "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/in-private-session" bash "$(realpath "$0")" "$@"
 fi
 
 work=$(mktemp -d)
@@ -42,17 +31,19 @@ fail() {
   exit 1
 }
 
-# start_display [SIZE]: a display of our own (1400x940 unless SIZE says otherwise); Xvfb picks a free
-# number. With other servers starting and stopping around ours (parallel tests) a new display can be
-# unreachable, so it is checked and, failing that, a new server is started, five times at the most.
+# start_display [SIZE]: a display of our own (1400x940 unless SIZE says otherwise). Xvfb picks the
+# first number free in this namespace and listens on its abstract socket alone: no socket file, no
+# lock file, no TCP port, nothing that another namespace could reach or that could stand for the
+# desktop's display. A server that ended is replaced by a new one.
 xvfb_pid=""
 display_size=1400x940
 start_display() {
   display_size=${1:-$display_size}
-  for _ in $(seq 5); do
+  for _ in $(seq 3); do
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
     : >"$work/display"
-    Xvfb -displayfd 9 -noreset -screen 0 "${display_size}x24" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 9 -noreset -nolock -nolisten unix -nolisten tcp -screen 0 "${display_size}x24" \
+      9>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     pids+=("$xvfb_pid")
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -66,7 +57,7 @@ start_display() {
       display_reachable && return 0
     fi
   done
-  fail "Xvfb did not start"
+  fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
 display_reachable() {
   [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1
@@ -112,6 +103,13 @@ declare -A page_subtitles=(
   [settings]="Connection and appearance."
 )
 
+# window_of PID [TITLE]: the id of the window that the program with that process id shows (titled
+# "Orvane Chatbox" unless TITLE says otherwise); nothing while it shows none. A window is always found
+# by its program, never by its title alone.
+window_of() {
+  xdotool search --all --pid "$1" --name "^${2:-Orvane Chatbox}\$" 2>/dev/null | head -n 1 || true
+}
+
 # start_program PROGRAM SETTINGS_JSON [PAGE]: the real window with these settings (none written when
 # empty) on PAGE, its HOME $program_home ($work/home unless set), returning once the page's subtitle
 # has come to rest after the page's entrance. A program that lost its display is started again on a
@@ -127,7 +125,7 @@ start_program() {
   window=""
   for _ in $(seq 3); do
     ensure_display
-    rm -f "$work/textmap.txt"
+    rm -f "$work/textmap.txt" "$work/textmap.txt.frame"
     env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
       PATH="$work/bin:$PATH" ORVANE_PAGE="$page" ORVANE_TEXT_MAP="$work/textmap.txt" \
       "$program" >"$work/program.log" 2>&1 &
@@ -135,7 +133,7 @@ start_program() {
     pids+=("$program_pid")
     for _ in $(seq 100); do
       kill -0 "$program_pid" 2>/dev/null || break
-      window=$(xdotool search --name '^Orvane Chatbox$' 2>/dev/null | head -n 1 || true)
+      window=$(window_of "$program_pid")
       [ -n "$window" ] && break
       sleep 0.1
     done
@@ -145,6 +143,26 @@ start_program() {
   done
   [ -n "$window" ] || fail "no window (the program ended at start, or never showed one)"
   wait_still "${page_subtitles[${page:-home}]}" 30
+}
+
+# frame_count: the number of the frames the program has drawn (0 before the first).
+frame_count() {
+  local n
+  n=$(cat "$work/textmap.txt.frame" 2>/dev/null || true)
+  echo "${n:-0}"
+}
+# wait_frames [N]: waits until the program has drawn N frames (2 unless given) after this call, so
+# that input sent before the call has been seen: the frame being drawn at the call may have read its
+# input before that input came, the one after it has not. The wait is for frames, not for time: a
+# busy machine draws few frames a second.
+wait_frames() {
+  local until=$(($(frame_count) + ${1:-2}))
+  for _ in $(seq 600); do
+    [ "$(frame_count)" -ge "$until" ] && return 0
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended while a frame was awaited"
+    sleep 0.05
+  done
+  fail "the program drew no frame for 30 s (frame $(frame_count), awaited $until)"
 }
 
 # vrchat_settings [FIELDS]: settings that send to the oscdump of start_vrchat_stand_in every 1.5 s,
@@ -188,14 +206,16 @@ resize_window() {
   wait_still "$3"
 }
 
-# click X Y: a click at window coordinates, held long enough for a frame to see the press.
+# click X Y: a click at window coordinates: the pointer moves there, is pressed and let go, each step
+# seen by a frame of the program's before the next (a press must find the control under the pointer
+# hovered, and a press and its release in one frame may be taken as no click).
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.2
+  wait_frames
   xdotool mousedown 1
-  sleep 0.2
+  wait_frames
   xdotool mouseup 1
-  sleep 0.3
+  wait_frames
 }
 
 # wait_file_line FILE PATTERN [SECONDS]: waits until FILE holds a line matching PATTERN (grep -E);
@@ -262,22 +282,30 @@ wait_no_text() {
   done
   fail "still on screen: \"$words\""
 }
-# wait_still WORDS [SECONDS] [N]: waits until the text is on screen and has stayed put for a quarter
-# of a second (a page slides in as it opens, cards move as others grow), else fails.
+# wait_still WORDS [SECONDS] [N]: waits until the text is on screen and has stayed put over three
+# frames and a quarter of a second (a page slides in as it opens, cards move as others grow), else
+# fails. Frames as well as time: on a busy machine a quarter of a second may pass without a frame.
 wait_still() {
-  local words=$1 seconds=${2:-10} n=${3:-1} before="" now=""
-  for _ in $(seq $((seconds * 4))); do
+  local words=$1 seconds=${2:-10} n=${3:-1} before="" now="" since_frame=0 since_ms=0
+  local deadline=$((SECONDS + seconds))
+  while [ "$SECONDS" -le "$deadline" ]; do
     now=$(text_box "$words" "$n")
-    [ -n "$now" ] && [ "$now" = "$before" ] && return 0
-    before=$now
-    sleep 0.25
+    if [ -z "$now" ] || [ "$now" != "$before" ]; then
+      before=$now
+      since_frame=$(frame_count)
+      since_ms=$(date +%s%3N)
+    elif [ "$(frame_count)" -ge $((since_frame + 3)) ] && [ $(($(date +%s%3N) - since_ms)) -ge 250 ]; then
+      return 0
+    fi
+    sleep 0.05
   done
   fail "never on screen and still: \"$words\" (last at: ${now:-nowhere})"
 }
-# text_centre WORDS [N] [DX] [DY]: the middle of the text (moved by DX, DY), as "x y".
+# text_centre WORDS [N] [DX] [DY]: the middle of the text (moved by DX, DY) once it is at rest (a
+# control that still slides in would move away from under a click), as "x y".
 text_centre() {
   local box
-  wait_text "$1" 10 "${2:-1}"
+  wait_still "$1" 10 "${2:-1}"
   box=$(text_box "$1" "${2:-1}")
   awk -v b="$box" -v dx="${3:-0}" -v dy="${4:-0}" \
     'BEGIN { split(b, a, " "); printf "%d %d\n", a[1] + a[3] / 2 + dx, a[2] + a[4] / 2 + dy }'

@@ -24,7 +24,6 @@ fi
 program=$(realpath "$1")
 section=$3
 shots=$(realpath -m "$(dirname "$(realpath -m "$2")")/walk/$section")
-private_bus=1
 source "$here/lib.sh"
 [ -f "$here/walk/$section.sh" ] || fail "no walk section \"$section\""
 rm -rf "$shots"
@@ -105,25 +104,29 @@ start_program "$program" "{
 }"
 xdotool windowmove "$window" 0 0
 
-# step NAME: a screenshot of the window as it is now, numbered in walk order.
+# step NAME: a screenshot of the window as it is now, numbered in walk order: after the fades of the
+# last input (0.3 s) and once a frame drawn after it is on the screen (the text map is written as a
+# frame is built, before it is shown).
 step_count=0
 step() {
   step_count=$((step_count + 1))
   sleep 0.3
+  wait_frames 3
   import -window root -crop 1340x880+0+0 +repage "$shots/$(printf '%02d' "$step_count")-$1.png"
 }
 
-# chord MODIFIER KEY: KEY pressed while MODIFIER is held, each a moment apart as a hand does it, with
-# real (XTEST) key events: GLFW drops a key press sent to the window (XSendEvent, time 0) once that key
-# has had a real press.
+# chord MODIFIER KEY: KEY pressed while MODIFIER is held, each event seen by a frame before the next,
+# as a hand does it, with real (XTEST) key events: GLFW drops a key press sent to the window
+# (XSendEvent, time 0) once that key has had a real press.
 chord() {
   xdotool keydown "$1"
-  sleep 0.1
+  wait_frames
   xdotool keydown "$2"
-  sleep 0.1
+  wait_frames
   xdotool keyup "$2"
-  sleep 0.05
+  wait_frames
   xdotool keyup "$1"
+  wait_frames
 }
 # ctrl_key KEY: KEY with Ctrl held around it (select all in an edit, and the like).
 ctrl_key() { chord ctrl "$1"; }
@@ -150,31 +153,27 @@ click_from() {
   read -r left top _ <<<"$(text_box "$1")"
   click $((left + $2)) $((top + $3))
 }
-# type_into [TEXT]: the text of the edit that has the keyboard replaced by TEXT (emptied without one).
-# The window takes typed keys at its own pace, so the next expect_setting waits longer for a longer
-# text (typed_chars).
-typed_chars=0
+# type_into [TEXT]: the text of the edit that has the keyboard replaced by TEXT (emptied without one),
+# returning once the window has taken every key: it takes about one typed character a frame, so it is
+# given two frames for each and two more.
 type_into() {
   chord ctrl a
   xdotool key BackSpace
-  [ -z "${1:-}" ] || xdotool type --delay 30 "$1"
-  typed_chars=${#1}
+  wait_frames
+  [ -z "${1:-}" ] || { xdotool type --delay 30 "$1"; wait_frames $((2 * ${#1} + 2)); }
 }
 
 # setting FILTER: the settings file read through jq (compact output).
 setting() { jq -c "$1" "$settings_file" 2>/dev/null || true; }
 # expect_setting FILTER VALUE: waits until the saved settings say VALUE, and remembers the pair: the
 # file must still say so after the program has ended (unless a later step expects another value).
-# The wait is 10 s, and half a second more for each character typed just before (the window takes a
-# typed character a frame, and a busy machine may draw few frames a second).
 expected_filters=()
 declare -A expected_values
 expect_setting() {
-  local filter=$1 value=$2 tenths=$((100 + typed_chars * 5))
-  typed_chars=0
+  local filter=$1 value=$2
   [ -n "${expected_values[$filter]+x}" ] || expected_filters+=("$filter")
   expected_values[$filter]=$value
-  for _ in $(seq "$tenths"); do [ "$(setting "$filter")" = "$value" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ "$(setting "$filter")" = "$value" ] && return 0; sleep 0.1; done
   fail "the settings file says $filter = $(setting "$filter"), not $value"
 }
 
@@ -190,7 +189,7 @@ scroll_into_view() {
     read -r _ top _ height <<<"$box"
     if [ $((top + height)) -gt 840 ]; then button=5; elif [ "$top" -lt 90 ]; then button=4; else return 0; fi
     xdotool mousemove --window "$window" 272 470 click "$button"
-    for _ in $(seq 20); do [ "$(text_box "$1" "${2:-1}")" != "$box" ] && break; sleep 0.05; done
+    wait_frames
   done
   fail "\"$1\" never scrolled into the window"
 }
