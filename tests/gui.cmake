@@ -18,14 +18,15 @@ gtest_discover_tests(gui_tests TEST_PREFIX "gui." DISCOVERY_TIMEOUT 60)
 orvane_discovered_test_properties(gui_tests gui)
 
 # The real program under Xvfb, one screenshot per start page, written to build/screenshots; in a
-# network namespace of its own like the window tests (tests/window.cmake), skipped without one.
+# session of its own like the window tests (tests/window.cmake), skipped without one.
 add_test(NAME gui_window.screenshots
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/screenshots $<TARGET_FILE:orvane-chatbox> ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(gui_window.screenshots PROPERTIES
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" LABELS window TIMEOUT 300 PROCESSORS 2 SKIP_RETURN_CODE 77)
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;${ORVANE_TEST_ENV}" LABELS window TIMEOUT 300 PROCESSORS 2 SKIP_RETURN_CODE 77)
 
 # Without a display the run loop cannot start: the program says why and ends with exit code 1.
 add_test(NAME gui.program_without_display
   COMMAND bash -c "out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME=/nonexistent \"$0\" 2>&1); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && [[ $out == 'Error: '* ]]"
           $<TARGET_FILE:orvane-chatbox>)
-set_tests_properties(gui.program_without_display PROPERTIES LABELS gui TIMEOUT ${ORVANE_TEST_TIMEOUT})
+set_tests_properties(gui.program_without_display PROPERTIES LABELS gui TIMEOUT ${ORVANE_TEST_TIMEOUT}
+  ENVIRONMENT "${ORVANE_TEST_ENV}")

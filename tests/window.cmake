@@ -1,11 +1,13 @@
-# The real program under Xvfb, driven with xdotool, with oscdump as VRChat. Each test runs in a network
-# namespace of its own (tests/window/lib.sh), where the program's fixed listener port is the test's
-# alone, so they run side by side; without user namespaces they are skipped (exit 77). A window test
-# counts as two processors: its program's rasterizer threads (two, LP_NUM_THREADS) draw beside the
-# script and its peers, and on a 2-core machine one window test at a time is all that keeps up.
+# The real program under Xvfb, driven with xdotool, with oscdump as VRChat. Each test runs in a session
+# of its own (tests/window/lib.sh: a network namespace, where the program's fixed listener port is the
+# test's alone, a session bus, keyring and display of its own), so they run side by side and leave the
+# desktop alone; without user namespaces they are skipped (exit 77), which `make check` reports and,
+# under CI=true, counts as a failure (scripts/run-ctest). A window test counts as two processors: its
+# program's rasterizer threads (two, LP_NUM_THREADS) draw beside the script and its peers, and on a
+# 2-core machine one window test at a time is all that keeps up.
 if(TARGET orvane-chatbox)
   # The stand-in of the lyrics service, for the Lyrics page's test and the walk.
-  set(window_env "ASAN_OPTIONS=detect_leaks=0")
+  set(window_env "ASAN_OPTIONS=detect_leaks=0" ${ORVANE_TEST_ENV})
   if(TARGET lyrics_standin)
     list(APPEND window_env "LYRICS_STANDIN=$<TARGET_FILE:lyrics_standin>")
   endif()
@@ -22,6 +24,14 @@ if(TARGET orvane-chatbox)
   add_executable(close_window ${CMAKE_CURRENT_LIST_DIR}/tools/close_window.cpp)
   target_link_libraries(close_window PRIVATE X11::X11)
   list(APPEND window_env "CLOSE_WINDOW=$<TARGET_FILE:close_window>")
+  # A window of another program, to move the focus to.
+  add_executable(plain_window ${CMAKE_CURRENT_LIST_DIR}/tools/plain_window.cpp)
+  target_link_libraries(plain_window PRIVATE X11::X11)
+  list(APPEND window_env "PLAIN_WINDOW=$<TARGET_FILE:plain_window>")
+  # Puts the characters of a text on keys of their own before xdotool types it (lib.sh type_text).
+  add_executable(bind_keys ${CMAKE_CURRENT_LIST_DIR}/tools/bind_keys.cpp)
+  target_link_libraries(bind_keys PRIVATE X11::X11)
+  list(APPEND window_env "BIND_KEYS=$<TARGET_FILE:bind_keys>")
   file(GLOB window_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/window/*.sh)
   foreach(script ${window_tests})
     get_filename_component(name ${script} NAME_WE)

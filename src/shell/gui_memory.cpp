@@ -32,6 +32,7 @@ void prune_shown_texts(GuiMemory& memory, int frame) {
 void new_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
     if (auto* memory = static_cast<GuiMemory*>(hook->UserData)) {
         memory->repaint_after = std::numeric_limits<double>::infinity();
+        memory->transitions = 0;
         prune_shown_texts(*memory, ctx->FrameCount);
         std::erase_if(memory->retired_textures, [ctx](ImTextureData* texture) {
             if (texture->Status != ImTextureStatus_Destroyed) return false;

@@ -53,6 +53,8 @@ struct GuiMemory {
     FontFamilies fonts;
     // Seconds after which this frame asked to be followed by another; infinity when nothing asked.
     double repaint_after = std::numeric_limits<double>::infinity();
+    // Transitions (fades, tweens, animated switches) this frame drew short of their end.
+    int transitions = 0;
     // When set (by tests), every text the kit paints is recorded here.
     std::vector<DrawnText>* text_probe = nullptr;
     // Drawn forms of the texts that need one, by text (shell/shown_text.h); pruned as frames begin.

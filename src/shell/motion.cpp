@@ -29,6 +29,8 @@ void request_repaint(double seconds) {
 
 double requested_repaint_after() { return gui_memory().repaint_after; }
 
+int transitions_under_way() { return gui_memory().transitions; }
+
 namespace {
 
 float progress(double now, double start, float duration) {
@@ -36,11 +38,17 @@ float progress(double now, double start, float duration) {
     return std::min(1.0f, std::max(0.0f, t));  // a NaN from a zero duration becomes 0 here
 }
 
+// A transition short of its end: another frame at once, and one more counted as under way.
+void keep_moving() {
+    request_repaint();
+    ++gui_memory().transitions;
+}
+
 }  // namespace
 
 float fade_progress(double start, float duration) {
     const float t = progress(gui_now(), start, duration);
-    if (t < 1.0f) request_repaint();
+    if (t < 1.0f) keep_moving();
     return t;
 }
 
@@ -53,7 +61,7 @@ float tween(ImGuiID id, float target, float duration) {
         s = TweenState{now, shown, target};
     }
     const float t = progress(now, s.start, duration);
-    if (t < 1.0f) request_repaint();
+    if (t < 1.0f) keep_moving();
     return s.from + (s.to - s.from) * ease_out_cubic(t);
 }
 
@@ -68,7 +76,7 @@ float animate_bool(ImGuiID id, bool value, float duration) {
         a.value = a.value < target ? std::min(a.value + step, target) : std::max(a.value - step, target);
         a.last_time = now;
     }
-    if (a.value != target) request_repaint();
+    if (a.value != target) keep_moving();
     return a.value;
 }
 

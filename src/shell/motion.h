@@ -24,6 +24,9 @@ double gui_now();
 void request_repaint(double seconds = 0.0);
 // The earliest request of this frame, infinity when nothing asked.
 double requested_repaint_after();
+// How many transitions (fades, tweens, animated booleans) this frame drew short of their end; none
+// once the page stands still (motion that never ends, as the backdrop's, is not counted).
+int transitions_under_way();
 
 // Linear progress from `start` over `duration`, 0..1; asks for another frame while below 1.
 float fade_progress(double start, float duration);

@@ -9,6 +9,8 @@
 
 #include <imgui.h>
 
+#include "shell/motion.h"
+
 namespace orvane {
 
 std::unique_ptr<TextMap> TextMap::from_environment() {
@@ -70,7 +72,7 @@ void TextMap::end_frame() {
     std::string lines = text_map_lines(texts_);
     if (lines != written_ && replace_file(path_, lines)) written_ = std::move(lines);
     // After the map, so that a test that sees frame N also sees the texts of frame N.
-    replace_file(path_ + ".frame", std::to_string(++frames_) + "\n");
+    replace_file(path_ + ".frame", std::to_string(++frames_) + " " + std::to_string(transitions_under_way()) + "\n");
 }
 
 }  // namespace orvane

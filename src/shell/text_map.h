@@ -3,8 +3,10 @@
 // every frame whose texts changed writes them there, one a line as "left top width height<TAB>text"
 // in window pixels, so a test can find a control by its words. A text drawn in another form than it
 // is held (right-to-left words in visual order, Arabic letters joined) has that form after a second
-// tab. Every frame also writes its number, counted from 1, to the file's name with ".frame" added,
-// so a test can wait for the frames that follow its input. Without the variable it does nothing.
+// tab. Every frame also writes its number, counted from 1, and the number of its transitions still
+// under way (shell/motion.h) to the file's name with ".frame" added, as "N T", so that a test can wait
+// for the frames that follow its input, or for the page to stand still. Without the variable it does
+// nothing.
 #include <memory>
 #include <string>
 #include <vector>

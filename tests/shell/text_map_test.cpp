@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/motion.h"
 #include "shell/widgets.h"
 #include "support/gui/gui_harness.h"
 #include "support/temp_dir.h"
@@ -53,10 +54,12 @@ TEST(TextMap, CarriesTheDrawnFormAndCountsFrames) {
     test::TempDir dir;
     TextMap map((dir / "map.txt").string());
     const std::string hebrew = "\u05E9\u05DC\u05D5\u05DD";  // shalom, stored first letter first
+    bool fading = false;
     const auto draw = [&] {
         map.begin_frame();
         label("Plain", 14, rgb(255, 255, 255));
         label(hebrew, 14, rgb(255, 255, 255));
+        if (fading) fade_progress(gui_now(), 1.0f);
         map.end_frame();
     };
     gui.frame(draw);
@@ -66,9 +69,13 @@ TEST(TextMap, CarriesTheDrawnFormAndCountsFrames) {
     ASSERT_TRUE(std::getline(lines, rtl));
     EXPECT_TRUE(plain.ends_with("\tPlain")) << plain;
     EXPECT_TRUE(rtl.ends_with("\t" + hebrew + "\t\u05DD\u05D5\u05DC\u05E9")) << rtl;
-    EXPECT_EQ(test::read_file(dir / "map.txt.frame"), "1\n");
+    EXPECT_EQ(test::read_file(dir / "map.txt.frame"), "1 0\n");
+    fading = true;
     gui.frame(draw);
-    EXPECT_EQ(test::read_file(dir / "map.txt.frame"), "2\n");
+    EXPECT_EQ(test::read_file(dir / "map.txt.frame"), "2 1\n");
+    fading = false;
+    gui.frame(draw);
+    EXPECT_EQ(test::read_file(dir / "map.txt.frame"), "3 0\n");
 }
 
 }  // namespace

@@ -26,19 +26,15 @@ hover_first_tile() {
   xdotool windowsize --sync "$window" "$width" "$height"
   xdotool mousemove --window "$window" 5 5
   # The tiles move with the new size: wait until the first title stays put.
-  local before=""
-  for _ in $(seq 50); do
-    title_box=$(text_box "Wide Word")
-    [ -n "$title_box" ] && [ "$title_box" = "$before" ] && break
-    before=$title_box
-    sleep 0.2
-  done
+  wait_still "Wide Word"
+  title_box=$(text_box "Wide Word")
   read -r left top _ _ <<<"$title_box"
   # The title sits 11 right of the tile's left edge and 116 below its top; the banner above it.
   xdotool mousemove --window "$window" $((left - 11 + 40)) $((top - 116 + 50))
   # Three bars say the words; the fourth one is the badge.
   wait_text "Open on vrchat.com" 5 4
-  sleep 0.3  # the badge's fade-in
+  sleep 0.3  # the badge's fade-in, for the picture
+  wait_frames 3
   import -window root -crop "${width}x${height}+0+0" +repage "$shots/avatar-tile-badge-$name.png"
   echo "avatar_tile_badge: $shots/avatar-tile-badge-$name.png"
   # No box of the words may cross the box of the initials.

@@ -25,20 +25,7 @@ for task in /proc/"$program_pid"/task/*; do
 done
 [ -z "$lowered" ] || fail "threads with a lowered priority:$lowered"
 
-# The message's edit: 23 px right of its number "1" on the card's left, its middle 6 px below the
-# number's top. A click past its text puts the cursor at the end.
-box=""
-for _ in $(seq 50); do
-  box=$(awk -F'\t' '{ split($1, b, " ") } $2 == "1" && b[1] > 260 && b[1] < 330 { print $1; exit }' \
-    "$work/textmap.txt" 2>/dev/null || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no message row on the Messages page"
-read -r left top _ <<<"$box"
-click $((left + 300)) $((top + 6))
-xdotool key End
-sleep 0.5
+edit_message_end 1
 
 # The letters and the close request wait together while the program is stopped, so that it reads
 # them in one go, as when a user types and presses Alt+F4 at once on a busy machine.

@@ -50,10 +50,20 @@ settings_file="$work/home/appdata/OrvaneChatbox/config-v3.json"
 start_vrchat_stand_in
 start_program "$program" "{\"port\": $VRCHAT_PORT, \"vrc_cookie\": \"$sealed\"}" settings
 
+# prompter_window: the visible window of the keyring's unlock prompt, found by its program: the one
+# that holds the prompter's name on this test's bus. Nothing while there is none.
+prompter_window() {
+  local pid
+  pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetConnectionUnixProcessID org.gnome.keyring.SystemPrompter 2>/dev/null |
+    sed -nE 's/^\(uint32 ([0-9]+),\)$/\1/p' || true)
+  [ -z "$pid" ] || xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true
+}
+
 # The window draws while the prompt waits for the user.
 prompt=""
 for _ in $(seq 150); do
-  prompt=$(xdotool search --onlyvisible --class gcr-prompter 2>/dev/null | head -n 1 || true)
+  prompt=$(prompter_window)
   [ -n "$prompt" ] && break
   sleep 0.1
 done
@@ -68,10 +78,10 @@ xdotool windowfocus --sync "$prompt"
 xdotool type --delay 40 "$password"
 xdotool key Return
 for _ in $(seq 100); do
-  xdotool search --onlyvisible --class gcr-prompter >/dev/null 2>&1 || break
+  [ -n "$(prompter_window)" ] || break
   sleep 0.1
 done
-xdotool search --onlyvisible --class gcr-prompter >/dev/null 2>&1 && fail "the prompt did not take the password"
+[ -z "$(prompter_window)" ] || fail "the prompt did not take the password"
 wait_no_text "Waiting for your desktop's keyring…" 15
 
 # The keyring answered: with the key it held, never a new one in its place.

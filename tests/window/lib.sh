@@ -31,31 +31,22 @@ fail() {
   exit 1
 }
 
-# start_display [SIZE]: a display of our own (1400x940 unless SIZE says otherwise). Xvfb picks the
-# first number free in this namespace and listens on its abstract socket alone: no socket file, no
-# lock file, no TCP port, nothing that another namespace could reach or that could stand for the
-# desktop's display. A server that ended is replaced by a new one.
+# start_display [SIZE]: a display of our own (1400x940 unless SIZE says otherwise), reachable only in
+# this namespace (scripts/private-display.sh). A server that ended is replaced by a new one.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private-display.sh"
 xvfb_pid=""
 display_size=1400x940
 start_display() {
   display_size=${1:-$display_size}
   for _ in $(seq 3); do
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
-    : >"$work/display"
-    Xvfb -displayfd 9 -noreset -nolock -nolisten unix -nolisten tcp -screen 0 "${display_size}x24" \
-      9>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
+    start_private_display "$work" "$display_size" || true
     pids+=("$xvfb_pid")
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n 1 "$work/display")"
-      export LIBGL_ALWAYS_SOFTWARE=1
-      # Mesa's software rasterizer starts a thread per core in every program: with several windows
-      # under test at once that is many times more threads than cores. Two each, the two processors
-      # the test suite counts for a window test, so that windows side by side do not starve each other.
-      export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
-      display_reachable && return 0
-    fi
+    # Mesa's software rasterizer starts a thread per core in every program: with several windows
+    # under test at once that is many times more threads than cores. Two each, the two processors
+    # the test suite counts for a window test, so that windows side by side do not starve each other.
+    export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+    display_reachable && return 0
   done
   fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
@@ -131,7 +122,8 @@ start_program() {
       "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
-    for _ in $(seq 100); do
+    # A loaded machine may take many seconds to start it: it is waited for while it runs, up to a minute.
+    for _ in $(seq 600); do
       kill -0 "$program_pid" 2>/dev/null || break
       window=$(window_of "$program_pid")
       [ -n "$window" ] && break
@@ -145,11 +137,27 @@ start_program() {
   wait_still "${page_subtitles[${page:-home}]}" 30
 }
 
-# frame_count: the number of the frames the program has drawn (0 before the first).
+# frame_count: the number of the frames the program has drawn (0 before the first). The program writes
+# it with the number of that frame's transitions still under way (fades, slides, animated switches).
 frame_count() {
   local n
-  n=$(cat "$work/textmap.txt.frame" 2>/dev/null || true)
+  read -r n _ 2>/dev/null <"$work/textmap.txt.frame" || true
   echo "${n:-0}"
+}
+# wait_settled [SECONDS]: waits until the program has drawn a frame with no transition under way (the
+# page's entrance, the cards' fade-ins and every hover fade over) and then one more, so that the
+# settled frame is the one on the screen; else fails.
+wait_settled() {
+  local n=0 moving=1 deadline=$((SECONDS + ${1:-30}))
+  while [ "$SECONDS" -le "$deadline" ]; do
+    read -r n moving 2>/dev/null <"$work/textmap.txt.frame" || true
+    if [ "${moving:-1}" = 0 ]; then
+      wait_frames 1
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the window never stood still (frame ${n:-0}, ${moving:-?} transitions under way)"
 }
 # wait_frames [N]: waits until the program has drawn N frames (2 unless given) after this call, so
 # that input sent before the call has been seen: the frame being drawn at the call may have read its
@@ -157,12 +165,12 @@ frame_count() {
 # busy machine draws few frames a second.
 wait_frames() {
   local until=$(($(frame_count) + ${1:-2}))
-  for _ in $(seq 600); do
+  for _ in $(seq 1200); do
     [ "$(frame_count)" -ge "$until" ] && return 0
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended while a frame was awaited"
     sleep 0.05
   done
-  fail "the program drew no frame for 30 s (frame $(frame_count), awaited $until)"
+  fail "the program drew no frame for 60 s (frame $(frame_count), awaited $until)"
 }
 
 # vrchat_settings [FIELDS]: settings that send to the oscdump of start_vrchat_stand_in every 1.5 s,
@@ -201,7 +209,7 @@ resize_window() {
   wait_still "$3"
   before=$(text_box "$3")
   xdotool windowsize "$window" "$1" "$2"
-  for _ in $(seq 100); do [ "$(text_box "$3")" != "$before" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(text_box "$3")" != "$before" ] && break; sleep 0.1; done
   [ "$(text_box "$3")" != "$before" ] || fail "\"$3\" stays at $before in the window made $1 x $2"
   wait_still "$3"
 }
@@ -218,10 +226,22 @@ click() {
   wait_frames
 }
 
+# type_text TEXT: TEXT typed into whatever has the keyboard, returning once the window has taken every
+# key: it takes about one typed character a frame, so it is given two frames for each and two more.
+# Characters beyond ASCII are first put on keys of their own (BIND_KEYS), which xdotool then presses.
+type_text() {
+  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    [ -n "${BIND_KEYS:-}" ] || fail "BIND_KEYS names no program that puts characters on keys"
+    "$BIND_KEYS" "$1" || fail "the characters of \"$1\" could not be put on keys"
+  fi
+  xdotool type --delay 30 "$1"
+  wait_frames $((2 * ${#1} + 2))
+}
+
 # wait_file_line FILE PATTERN [SECONDS]: waits until FILE holds a line matching PATTERN (grep -E);
 # false when it never does.
 wait_file_line() {
-  local file=$1 pattern=$2 seconds=${3:-10}
+  local file=$1 pattern=$2 seconds=${3:-30}
   for _ in $(seq $((seconds * 10))); do
     grep -qE "$pattern" "$file" 2>/dev/null && return 0
     sleep 0.1
@@ -231,12 +251,12 @@ wait_file_line() {
 
 # wait_for_line PATTERN [SECONDS]: waits until oscdump printed a line matching PATTERN.
 wait_for_line() {
-  wait_file_line "$work/oscdump.log" "$1" "${2:-10}" || fail "VRChat never got: $1"
+  wait_file_line "$work/oscdump.log" "$1" "${2:-30}" || fail "VRChat never got: $1"
 }
 
 # expect_opened PATTERN: waits until a web page matching PATTERN (grep -E) was asked to be opened.
 expect_opened() {
-  for _ in $(seq 100); do grep -qE "$1" "$work/opened" 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq 300); do grep -qE "$1" "$work/opened" 2>/dev/null && return 0; sleep 0.1; done
   fail "no web page matching $1 was opened (opened: $(cat "$work/opened" 2>/dev/null))"
 }
 
@@ -266,7 +286,7 @@ text_box() {
 }
 # wait_text WORDS [SECONDS] [N]: waits until the text is on screen, else fails.
 wait_text() {
-  local words=$1 seconds=${2:-10} n=${3:-1}
+  local words=$1 seconds=${2:-30} n=${3:-1}
   for _ in $(seq $((seconds * 10))); do
     [ -n "$(text_box "$words" "$n")" ] && return 0
     sleep 0.1
@@ -275,7 +295,7 @@ wait_text() {
 }
 # wait_no_text WORDS [SECONDS]: waits until the text is gone, else fails.
 wait_no_text() {
-  local words=$1 seconds=${2:-10}
+  local words=$1 seconds=${2:-30}
   for _ in $(seq $((seconds * 10))); do
     [ -z "$(text_box "$words")" ] && return 0
     sleep 0.1
@@ -286,7 +306,7 @@ wait_no_text() {
 # frames and a quarter of a second (a page slides in as it opens, cards move as others grow), else
 # fails. Frames as well as time: on a busy machine a quarter of a second may pass without a frame.
 wait_still() {
-  local words=$1 seconds=${2:-10} n=${3:-1} before="" now="" since_frame=0 since_ms=0
+  local words=$1 seconds=${2:-30} n=${3:-1} before="" now="" since_frame=0 since_ms=0
   local deadline=$((SECONDS + seconds))
   while [ "$SECONDS" -le "$deadline" ]; do
     now=$(text_box "$words" "$n")
@@ -301,11 +321,19 @@ wait_still() {
   done
   fail "never on screen and still: \"$words\" (last at: ${now:-nowhere})"
 }
+# drawn_form WORDS [N]: the form in which the Nth text that matches WORDS is drawn (right-to-left
+# words in visual order, Arabic letters joined), as the text map gives it beside the text; the text
+# itself when it is drawn as it is; nothing when it is not on screen.
+drawn_form() {
+  [ -f "$work/textmap.txt" ] || return 0
+  awk -F'\t' -v w="$1" -v n="${2:-1}" '{ t = $2; sub(/^[ \t]+/, "", t); sub(/[ \t]+$/, "", t) }
+    t == w && ++seen == n { print (NF >= 3 ? $3 : $2); exit }' "$work/textmap.txt"
+}
 # text_centre WORDS [N] [DX] [DY]: the middle of the text (moved by DX, DY) once it is at rest (a
 # control that still slides in would move away from under a click), as "x y".
 text_centre() {
   local box
-  wait_still "$1" 10 "${2:-1}"
+  wait_still "$1" 30 "${2:-1}"
   box=$(text_box "$1" "${2:-1}")
   awk -v b="$box" -v dx="${3:-0}" -v dy="${4:-0}" \
     'BEGIN { split(b, a, " "); printf "%d %d\n", a[1] + a[3] / 2 + dx, a[2] + a[4] / 2 + dy }'
@@ -316,13 +344,31 @@ click_text() {
   click $(text_centre "$@")
 }
 
+# edit_message_end N: the keyboard in the edit of status message N on the Messages page, the cursor at
+# its end. The edit lies right of the row's number on the card's left, its middle 6 px below the
+# number's top; a click past its text and End put the cursor at the end.
+edit_message_end() {
+  local box="" left top
+  for _ in $(seq 300); do
+    box=$(awk -F'\t' -v n="$1" '{ split($1, b, " ") } $2 == n && b[1] > 260 && b[1] < 330 { print $1; exit }' \
+      "$work/textmap.txt" 2>/dev/null || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no row of message $1 on the Messages page"
+  read -r left top _ <<<"$box"
+  click $((left + 300)) $((top + 6))
+  xdotool key End
+  wait_frames
+}
+
 # expect_dump PATTERN [SECONDS]: waits for a datagram matching PATTERN (grep -P) that oscdump printed
 # after the last mark_dump; oscdump writes each message as its time stamp, the address, the type tags
 # and the arguments.
 dump_mark=0
 mark_dump() { dump_mark=$(wc -l <"$work/oscdump.log"); }
 expect_dump() {
-  local seconds=${2:-10}
+  local seconds=${2:-30}
   for _ in $(seq $((seconds * 10))); do
     tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | grep -aqP "$1" && return 0
     sleep 0.1

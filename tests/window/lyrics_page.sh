@@ -8,7 +8,6 @@
 program=$(realpath "$1")
 shots=$(realpath -m "${2:-screenshots}")
 mkdir -p "$shots"
-private_bus=1
 source "$(dirname "$0")/lib.sh"
 [ -n "${LYRICS_STANDIN:-}" ] || fail "LYRICS_STANDIN names no stand-in of the lyrics service"
 standin=$(realpath "$LYRICS_STANDIN")

@@ -39,15 +39,17 @@ fi
 x=283
 from=${handles[2]}
 to=$((handles[3] + 10))
+# Each step of the drag is seen by frames of the program's before the next.
 xdotool mousemove "$x" "$from"
-sleep 0.3
+wait_frames
 xdotool mousedown 1
-sleep 0.3
+wait_frames
 for y in $(seq $((from + 8)) 8 "$to") "$to"; do
   xdotool mousemove "$x" "$y"
-  sleep 0.1
+  wait_frames
 done
-sleep 0.4
+# The card follows the pointer with a short glide; it is released where the pointer rests.
+wait_frames 6
 xdotool mouseup 1
 
 settings="$home/appdata/OrvaneChatbox/config-v3.json"

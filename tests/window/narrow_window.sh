@@ -39,8 +39,11 @@ chip_clear || fail "the status chip covers the page title: chip at $(box_of "Rea
 
 # Sideways over the page, then down over the preview column; the page scrolls smoothly.
 xdotool mousemove --window "$window" 500 300
+wait_frames
 xdotool click --repeat 30 --delay 20 7
+wait_frames
 xdotool mousemove --window "$window" 700 300
+wait_frames
 xdotool click --repeat 30 --delay 20 5
 for _ in $(seq 100); do inside "Quick actions" && inside "Show for" && break; sleep 0.1; done
 inside "Quick actions" || fail "\"Quick actions\" is at $(box_of "Quick actions"), outside the 900 x 560 window"

@@ -33,7 +33,7 @@ expect_dump ' /chatbox/input '
 
 # Typing turns the indicator on; Enter posts the trimmed text and turns it off.
 click_quick_edit
-xdotool type --delay 30 '  hello there  '
+type_text '  hello there  '
 expect_dump ' /chatbox/typing T #T'
 screenshot quick-typing
 xdotool key Return

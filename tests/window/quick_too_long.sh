@@ -28,7 +28,7 @@ expect_dump " /chatbox/input sTF \"$header\" #T #F"
 
 wait_text "19 characters left"
 click "${quick_edit[@]}"
-xdotool type --delay 30 'back in five, promise'
+type_text 'back in five, promise'
 wait_text "2 characters too many" 20
 screenshot quick-too-long-typed
 
@@ -42,7 +42,7 @@ expect_dump " /chatbox/input sTF \"$header\" #T #F"
 
 # A message that fits is shown and reported as sent.
 click "${quick_edit[@]}"
-xdotool type --delay 30 'brb'
+type_text 'brb'
 wait_text "16 characters left" 20
 mark_dump
 xdotool key Return

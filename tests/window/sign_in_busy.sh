@@ -7,8 +7,8 @@
 #   sign_in_busy.sh PROGRAM SCREENSHOT_FOLDER
 program=$(realpath "$1")
 shots=$(realpath -m "${2:-screenshots}")
-private_bus=1
 source "$(dirname "$0")/lib.sh"
+mkdir -p "$shots"
 [ -n "${VRCHAT_API_STANDIN:-}" ] || fail "VRCHAT_API_STANDIN names no stand-in of the VRChat API"
 
 "$VRCHAT_API_STANDIN" --think=5000 >"$work/api.url" 2>"$work/api.log" &
@@ -34,10 +34,10 @@ brightness() {
 # The pill's fill, 7 left of its text (inside its 14 of padding), away from the pointer.
 fill_x=$((text_left - 7))
 xdotool mousemove --window "$window" 330 61
-# At rest once two samples a fifth of a second apart agree (the page's entrance and a hover fade out).
+# At rest once two samples three frames apart agree (the page's entrance and a hover fade out).
 at_rest=""
 for _ in $(seq 50); do
-  sleep 0.2
+  wait_frames 3
   now=$(brightness "$fill_x" "$sign_y")
   [ "$now" = "$at_rest" ] && break
   at_rest=$now
@@ -47,9 +47,9 @@ import -window root -crop 1340x880+0+0 +repage "$shots/account-at-rest.png"
 # The two edits stand left of the button: the name edit's middle 372 and the password edit's 154
 # left of the button's text middle.
 click $((sign_x - 372)) "$sign_y"
-xdotool type --delay 30 "walker"
+type_text "walker"
 click $((sign_x - 154)) "$sign_y"
-xdotool type --delay 30 "correct horse"
+type_text "correct horse"
 click_text "$sign_in_button"
 xdotool mousemove --window "$window" 330 61
 wait_text "Talking to VRChat…"
@@ -65,11 +65,21 @@ echo "sign_in_busy: the button's fill at rest $at_rest, while signing in $busy (
 awk -v a="$at_rest" -v b="$busy" 'BEGIN { exit !(b < 0.8 * a) }' ||
   fail "\"Sign in\" looks the same while a sign-in runs ($at_rest at rest, $busy busy)"
 
-# A click while it runs does nothing: the stand-in is asked once.
+# A click while it runs does nothing: the stand-in is asked once. The stand-in logs a request as it
+# answers, 5 s after it came, so a second one would show up to 5 s after the click: the log is watched
+# for 10 s. The requests are counted first: a second one is the fault, whatever else happened; only
+# with one request is a click that came after the answer worth saying.
 click_text "$sign_in_button"
-[ -n "$(text_box "Talking to VRChat…")" ] || fail "the answer came before the second click could be tried"
+clicked_at=$SECONDS
+busy_after_click=$([ -n "$(text_box "Talking to VRChat…")" ] && echo yes || true)
 wait_text "VRChat wants your 2FA code" 20
-[ "$(grep -c '/auth/user' "$work/api.log")" -eq 1 ] || fail "the disabled button sent another sign-in: $(cat "$work/api.log")"
+requests=1
+while [ $((SECONDS - clicked_at)) -le 10 ] && [ "$requests" -le 1 ]; do
+  requests=$(grep -c '/auth/user' "$work/api.log" || true)
+  sleep 0.2
+done
+[ "$requests" -eq 1 ] || fail "the disabled button sent another sign-in ($requests requests): $(cat "$work/api.log")"
+[ -n "$busy_after_click" ] || fail "the answer came before the second click could be tried"
 xdotool mousemove --window "$window" 330 61
 for _ in $(seq 50); do
   again=$(brightness "$fill_x" "$sign_y")

@@ -7,6 +7,7 @@
 program=$(realpath "$1")
 shots=$(realpath -m "${2:-screenshots}")
 source "$(dirname "$0")/lib.sh"
+[ -n "${PLAIN_WINDOW:-}" ] || fail "PLAIN_WINDOW names no program that shows a plain window"
 
 start_against_vrchat "$program" '"typing_indicator": true'
 
@@ -21,15 +22,16 @@ expect_dump ' /chatbox/input '
 
 mark_dump
 click "${quick_edit[@]}"
-xdotool type --delay 30 'half a thought'
+type_text 'half a thought'
 expect_dump ' /chatbox/typing T #T'
 
-# Another X client takes the focus.
-xmessage -name elsewhere -geometry +400+300 'VRChat stands here' &
-pids+=($!)
+# Another program's window takes the focus.
+"$PLAIN_WINDOW" elsewhere &
+other_pid=$!
+pids+=("$other_pid")
 other=""
 for _ in $(seq 50); do
-  other=$(xdotool search --name '^elsewhere$' 2>/dev/null | head -n 1 || true)
+  other=$(window_of "$other_pid" elsewhere)
   [ -n "$other" ] && break
   sleep 0.1
 done

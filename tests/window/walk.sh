@@ -154,13 +154,12 @@ click_from() {
   click $((left + $2)) $((top + $3))
 }
 # type_into [TEXT]: the text of the edit that has the keyboard replaced by TEXT (emptied without one),
-# returning once the window has taken every key: it takes about one typed character a frame, so it is
-# given two frames for each and two more.
+# returning once the window has taken every key.
 type_into() {
   chord ctrl a
   xdotool key BackSpace
   wait_frames
-  [ -z "${1:-}" ] || { xdotool type --delay 30 "$1"; wait_frames $((2 * ${#1} + 2)); }
+  [ -z "${1:-}" ] || type_text "$1"
 }
 
 # setting FILTER: the settings file read through jq (compact output).
@@ -173,7 +172,7 @@ expect_setting() {
   local filter=$1 value=$2
   [ -n "${expected_values[$filter]+x}" ] || expected_filters+=("$filter")
   expected_values[$filter]=$value
-  for _ in $(seq 100); do [ "$(setting "$filter")" = "$value" ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(setting "$filter")" = "$value" ] && return 0; sleep 0.1; done
   fail "the settings file says $filter = $(setting "$filter"), not $value"
 }
 
@@ -208,7 +207,7 @@ chatbox_texts() {
 # (grep -P on the whole text: ^ and $ are its start and end, "¶" separates its lines). A pattern that
 # rules a line out, such as '^(?!.*♪)', proves a change once every text before it had that line.
 expect_chatbox() {
-  local seconds=${2:-15}
+  local seconds=${2:-30}
   for _ in $(seq $((seconds * 10))); do
     chatbox_texts | LC_ALL=C.UTF-8 grep -aqP -- "$1" && return 0
     sleep 0.1

@@ -1,0 +1,18 @@
+# Sourced by the scripts and tests that run the real window (not run by itself).
+# start_private_display FOLDER [SIZE]: an Xvfb of our own (1400x940 unless SIZE says otherwise) on the
+# first display number free in this network namespace, listening on its abstract socket alone: no
+# socket file in /tmp/.X11-unix (which the desktop's X servers share), no lock file, no TCP port, so
+# nothing outside the namespace can reach it and it can stand for no other display. Exports DISPLAY
+# and LIBGL_ALWAYS_SOFTWARE and sets xvfb_pid; false when it did not start (FOLDER/xvfb.log says why).
+# Run it inside scripts/in-private-network (or in-private-session), where /tmp/.X11-unix is covered too.
+start_private_display() {
+  local folder=$1 size=${2:-1400x940}
+  : >"$folder/display"
+  Xvfb -displayfd 9 -noreset -nolock -nolisten unix -nolisten tcp -screen 0 "${size}x24" \
+    9>"$folder/display" 2>"$folder/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$folder/display" ] && break; sleep 0.1; done
+  [ -s "$folder/display" ] || return 1
+  export DISPLAY=":$(head -n 1 "$folder/display")"
+  export LIBGL_ALWAYS_SOFTWARE=1
+}
