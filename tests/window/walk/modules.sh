@@ -53,7 +53,7 @@ mark_dump
 modules_card_switch "Live lyrics"
 expect_setting .show_lyrics false
 expect_chatbox '^(?!.*♪)'
-sleep 0.5  # a card opened by the click would show its options from the next frame on
+wait_frames 10  # a card opened by the click would show its options from the next frame on
 [ -z "$(text_box "The line being sung, synced to the song")" ] || fail "the switch opened the Live lyrics card"
 step module-switched-off
 mark_dump
@@ -64,22 +64,24 @@ expect_chatbox '♪'
 # --- 17: a card dragged by its handle, down and back up ---------------------------------------------
 # The handles are the dots-six-vertical glyphs, one per card in page order.
 handle=$(printf '\uEAE2')
-# modules_drag_card N DY: the Nth card's handle pressed, moved DY pixels in steps, and released (with a
-# screenshot of the lifted card first).
+# modules_drag_card N DY: the Nth card's handle pressed, moved DY pixels in steps of 8, and released
+# (with a screenshot of the lifted card first); each event seen by a frame before the next, so that
+# the card follows the pointer however slowly frames come.
 modules_drag_card() {
   local x y to step_y
   read -r x y <<<"$(text_centre "$handle" "$1")"
   to=$((y + $2))
   xdotool mousemove "$x" "$y"
-  sleep 0.3
+  wait_frames
   xdotool mousedown 1
-  sleep 0.3
+  wait_frames
   for step_y in $(seq "$y" $(($2 > 0 ? 8 : -8)) "$to") "$to"; do
     xdotool mousemove "$x" "$step_y"
-    sleep 0.1
+    wait_frames
   done
   step card-lifted
   xdotool mouseup 1
+  wait_frames
 }
 # Now playing (third) past the middle of Song progress (fourth): the two change places.
 mark_dump
@@ -127,19 +129,21 @@ modules_close_card "Header" "A fixed line at the top"
 
 # --- 20, 21: "Switch every" and "Edit messages" ------------------------------------------------------
 modules_open_card "Status messages" "Rotating lines you write (AFK replaces this)"
-# The drag field stands 8 px right of its label and is 56 px wide.
+# The drag field stands 8 px right of its label and is 56 px wide. It is dragged 60 px right in steps
+# of 10, each event seen by a frame before the next.
 read -r left top width _ <<<"$(text_box "Switch every")"
 field_x=$((left + width + 36))
 field_y=$((top + 12))
 xdotool mousemove "$field_x" "$field_y"
-sleep 0.3
+wait_frames
 xdotool mousedown 1
+wait_frames
 for dx in 10 20 30 40 50 60; do
   xdotool mousemove $((field_x + dx)) "$field_y"
-  sleep 0.1
+  wait_frames
 done
-sleep 0.3
 xdotool mouseup 1
+wait_frames
 for _ in $(seq 100); do [ "$(setting .rotate_every)" != 3 ] && break; sleep 0.1; done
 rotate_every=$(setting .rotate_every)
 [ "$rotate_every" -gt 3 ] && [ "$rotate_every" -le 60 ] || fail "dragging right made rotate_every $rotate_every"
@@ -154,6 +158,7 @@ go_page 3 "Switch modules on, and drag them into the order you want."
 xdotool keydown ctrl
 click "$field_x" "$field_y"
 xdotool keyup ctrl
+wait_frames
 type_into 3
 xdotool key Return
 expect_setting .rotate_every 3
@@ -242,7 +247,7 @@ modules_option_switch "Clock"
 expect_setting .show_clock false
 expect_chatbox "¶$bar\$"
 modules_option_switch "24-hour format"
-sleep 1
+wait_frames 10  # the settings are saved at the end of the frame that changed them
 [ "$(setting .clock_24h)" = false ] || fail "24-hour format changed while the Clock was off"
 step clock-off
 while IFS='|' read -r option key value ending; do
