@@ -83,18 +83,20 @@ read -r left top width _ <<<"$(text_box "Switch every")"
 field_x=$((left + width + 36))
 field_y=$((top + 12))
 interval=$(setting .interval_secs)
-# messages_drag_field DX: the field pressed, moved DX pixels in steps of 20, and released.
+# messages_drag_field DX: the field pressed, moved DX pixels in steps of 20, and released, each event
+# seen by a frame before the next (the press must find the field hovered, the release end the moves).
 messages_drag_field() {
   local x
   xdotool mousemove "$field_x" "$field_y"
-  sleep 0.3
+  wait_frames
   xdotool mousedown 1
+  wait_frames
   for x in $(seq "$field_x" $(($1 > 0 ? 20 : -20)) $((field_x + $1))); do
     xdotool mousemove "$x" "$field_y"
-    sleep 0.05
+    wait_frames
   done
-  sleep 0.3
   xdotool mouseup 1
+  wait_frames
 }
 # Far past either end (0.25 a pixel) the value stops at the range's end, 60 or 1.
 for case in "600 60" "-360 1"; do
@@ -130,6 +132,7 @@ messages_edit_row 2 "$sixty"
 messages_are "[\"Alpha one\",\"$sixty\"]"
 messages_expect_length 2 60 faint
 xdotool type --delay 30 'y'
+wait_frames
 messages_are "[\"Alpha one\",\"${sixty}y\"]"
 messages_expect_length 2 61 amber
 step long-message
@@ -188,6 +191,7 @@ wait_text "Hey there!"
 xdotool keydown ctrl
 click "$field_x" "$field_y"  # a Ctrl+click makes the field a text edit
 xdotool keyup ctrl
+wait_frames
 type_into 3
 xdotool key Return
 expect_setting .rotate_every 3
