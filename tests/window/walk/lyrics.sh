@@ -78,15 +78,8 @@ media_buttons_walk lyrics
 click_bar lyrics -100
 
 # The settings card reaches below the window: scroll until "Search again" shows whole.
-xdotool mousemove --window "$window" 600 600
 search_again="$(printf '\uE036')  Search again"
-for _ in $(seq 20); do
-  read -r _ top _ height _ <<<"$(text_box "$search_again") 0 0 0 0"
-  [ "$top" -gt 0 ] && [ $((top + height)) -lt 850 ] && break
-  xdotool click 5
-  sleep 0.3
-done
-[ $((top + height)) -lt 850 ] || fail "\"Search again\" stays below the window's edge"
+scroll_into_view "$search_again"
 wait_still "$search_again"  # the scroll comes to rest
 step lyrics-settings
 
@@ -100,7 +93,7 @@ step lyrics-off
 click_switch "Also show the next line"
 # shellcheck disable=SC2046
 click $(slider_point 0.8)
-sleep 0.5  # frames come every 16 ms while the song plays
+wait_frames 10  # the settings are saved at the end of the frame that changed them
 [ "$(setting .lyrics_next)" = false ] || fail "\"Also show the next line\" took a click while lyrics are off"
 [ "$(setting .lyrics_offset_ms)" = 0 ] || fail "the timing slider took a click while lyrics are off"
 wait_text "0 ms"
@@ -131,16 +124,19 @@ offset=$(expect_offset_change 0)
 [ "$offset" -gt 0 ] || fail "a click right of the middle of the timing slider gave $offset ms"
 wait_text "Reset"
 step lyrics-offset-click
+# The handle pressed, moved 60 px left in steps of 10 and let go, each event seen by a frame before
+# the next.
 read -r x y <<<"$(slider_point 0.8)"
 xdotool mousemove --window "$window" "$x" "$y"
-sleep 0.2
+wait_frames
 xdotool mousedown 1
+wait_frames
 for dx in 10 20 30 40 50 60; do
   xdotool mousemove --window "$window" $((x - dx)) "$y"
-  sleep 0.05
+  wait_frames
 done
-sleep 0.2
 xdotool mouseup 1
+wait_frames
 dragged=$(expect_offset_change "$offset")
 [ "$dragged" -lt "$offset" ] || fail "a drag to the left moved the lyrics offset from $offset to $dragged ms"
 expect_setting .lyrics_offset_ms "$dragged"
@@ -169,8 +165,9 @@ click_text "$search_again"
 wait_text "Searching"
 wait_text "Finding lyrics…"
 mark_dump
-expect_lyric_in_chatbox none
+# The search gives up after 10 s: pictured before VRChat's next text is awaited.
 step lyrics-searching
+expect_lyric_in_chatbox none
 kill -CONT "$standin_pid"
 trap cleanup EXIT
 wait_text "Synced" 30
