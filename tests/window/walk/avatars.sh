@@ -11,7 +11,13 @@ add_label="$(glyph E3D4)  Add"
 index_label="$(glyph E30C)  Search the public index"
 
 avatars_hover() { xdotool mousemove --window "$window" "$1" "$2"; }
-avatars_type() { xdotool type --delay 30 -- "$1"; }
+# avatars_type TEXT: typed into the edit that has the keyboard, returning once the window has taken
+# every key (about one a frame: two frames for each and two more), so that a click after it cannot
+# take the keyboard to another edit before the last keys.
+avatars_type() {
+  xdotool type --delay 30 -- "$1"
+  wait_frames $((2 * ${#1} + 2))
+}
 # The edits show no text of their own in the text map. Measured on the 1340 x 880 window: the search
 # field's middle lies 476 px right of and 12 px below the middle of "Your avatars" (at the right end
 # of the header row); the add form's id edit's middle lies 379 px and its name edit's 126 px left of
@@ -53,7 +59,9 @@ avatars_tooltip() {
 }
 # shellcheck disable=SC2046
 avatars_tooltip $(avatars_tile_point avtr_3a5b7c01 60 -86) "Open on vrchat.com" 3
+# A tooltip shows once the pointer has rested 0.15 s (the program's clock), drawn by the next frame.
 sleep 0.5
+wait_frames 10
 [ -z "$(text_box "Open on vrchat.com" 4)" ] || fail "the tile's body shows a tooltip over its badge"
 step avatars-hover-tile
 # shellcheck disable=SC2046
@@ -104,8 +112,8 @@ step avatars-opened
 mark_dump
 # shellcheck disable=SC2046
 click $(avatars_tile_button avtr_3a5b7c00 "$(glyph E670)")
+wait_text "Now wearing Neon Fox"  # a toast, gone after 3 s: looked for first
 expect_dump " /avatar/change s \"$neon_id\"\$"
-wait_text "Now wearing Neon Fox"
 step avatars-wear
 [ ! -s "$work/opened" ] || fail "wearing opened a page: $(cat "$work/opened")"
 vrchat_reports /avatar/change s "$neon_id"
@@ -127,6 +135,7 @@ step avatars-add-refused
 # both edits are emptied (they look as before anything was typed) and the list is saved.
 click_text "$add_label" 1 -379 0
 xdotool key End
+wait_frames
 avatars_type "${crane_id#avtr_9c1d2e3f}"
 click_text "$add_label"
 wait_text "Avatar added"
