@@ -39,8 +39,11 @@ size_expect_sent() {
   [[ $1 == *.* ]] && digits+='0*' || digits+='(\.0+)?'
   expect_dump " /avatar/eyeheight f $digits\$"
 }
-# size_expect_no_send: VRChat gets no height within two seconds of the last mark_dump.
+# size_expect_no_send: VRChat gets no height within ten frames and two seconds of the last mark_dump.
+# Time as well as frames: a height held back by the 0.1 s pace between sends goes out on a later
+# frame, and oscdump may print late on a busy machine.
 size_expect_no_send() {
+  wait_frames 10
   sleep 2
   [ -z "$(size_sent)" ] || fail "VRChat got a height it should not have: $(size_sent | tr '\n' ' ')"
 }
@@ -92,8 +95,8 @@ size_type_height() {
     # shellcheck disable=SC2046
     click $(size_field)
     xdotool keyup ctrl
-    ctrl_key a
-    xdotool type --delay 30 -- "$1"
+    wait_frames
+    type_into "$1"
     xdotool key Return
     for _ in $(seq 100); do [ "$(size_readout)" = "$2" ] && return 0; sleep 0.1; done
   done
@@ -167,15 +170,19 @@ wait_no_text "$warning"
 mark_dump
 read -r from_x from_y <<<"$(size_track 0.5)"
 read -r to_x _ <<<"$(size_track 0.75)"
+# Each event is seen by a frame before the next; the 0.1 s pace between sends is kept by time, so at
+# least 0.1 s lies between two moves as well.
 xdotool mousemove --window "$window" "$from_x" "$from_y"
-sleep 0.2
+wait_frames
 xdotool mousedown 1
+wait_frames
 for i in $(seq 1 10); do
   xdotool mousemove --window "$window" $((from_x + (to_x - from_x) * i / 10)) "$from_y"
   sleep 0.1
+  wait_frames
 done
-sleep 0.2
 xdotool mouseup 1
+wait_frames
 # A height while it moved: three different ones at least.
 sent=$(size_expect_shown_as_sent 3)
 size_expect_near "$sent" 10
@@ -200,16 +207,16 @@ step size-preset-held
 # ...until "Apply" (row 48).
 mark_dump
 click_text "$apply_label"
+wait_text "Size set to 2.50 m"  # a toast, gone after 3 s: looked for first
 size_expect_sent 2.5
-wait_text "Size set to 2.50 m"
 step size-applied
 
 # Row 51 with live off: "Back to normal" (1.6 m while VRChat reported nothing) sends all the same.
 scroll_into_view "$back_label"
 mark_dump
 click_text "$back_label"
+wait_text "Back to 1.60 m"  # a toast, gone after 3 s: looked for first
 size_expect_sent 1.6
-wait_text "Back to 1.60 m"
 wait_text "1.00× your normal size"
 expect_setting '.avatar_height' 1.6
 step size-back-live-off
@@ -247,15 +254,17 @@ scroll_into_view "$current_label"
 mark_dump
 click_text "$current_label"
 wait_text "2.00× smaller than normal"
-size_expect_no_send
+# A toast would show from the frame after the click for 3 s: looked for before the wait for a height.
+wait_frames 3
 ! grep -aqP '\t(Size set to|Back to) ' "$work/textmap.txt" || fail "\"Use my current size\" showed a toast"
+size_expect_no_send
 step size-current
 
 # Row 51 with live on: back to the first size VRChat reported.
 mark_dump
 click_text "$back_label"
+wait_text "Back to 1.50 m"  # a toast, gone after 3 s: looked for first
 size_expect_sent 1.5
-wait_text "Back to 1.50 m"
 wait_text "1.00× your normal size"
 expect_setting '.avatar_height' 1.5
 expect_setting '.avatar_live' true
