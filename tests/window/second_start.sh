@@ -117,17 +117,22 @@ key_before=$("$COOKIE_KEY_TOOL" key)
 xdotool windowminimize "$window"
 wait_until 10 is_state "$window" Iconic || fail "the first copy's window was not minimised (state $(wm_state "$window"))"
 before=$(folder_state)
+started=$(date +%s%N)
 start_copy "$work/second.log" "$work/second-textmap.txt"
 second_pid=$copy_pid
 for _ in $(seq 200); do
   ended "$second_pid" && break
   ! has_window "$second_pid" || fail "the second start showed a window of its own"
-  sleep 0.1
+  sleep 0.05
 done
+second_ended=$(date +%s%N)
 expect_exit "$second_pid" 1 "the second start"
 grep -q "already running" "$work/second.log" || fail "the second start said nothing: $(cat "$work/second.log")"
 wait_until 10 is_state "$window" Normal || fail "the first copy's window stays $(wm_state "$window")"
 wait_until 10 is_active "$window" || fail "the first copy's window was not made the active one"
+front=$(date +%s%N)
+echo "second start: ended $(((second_ended - started) / 1000000)) ms after it started (polled every 50 ms);" \
+  "the first copy's window active after $(((front - started) / 1000000)) ms"
 screenshot second_start_front
 [ "$(folder_state)" = "$before" ] || fail "the second start changed the settings folder"
 [ ! -e "$work/second-textmap.txt" ] || fail "the second start drew a frame"
