@@ -51,8 +51,10 @@ protected:
         test::write_file(script,
                          "#!/bin/sh\n"
                          "out=\"$ORVANE_FAKE_OPEN_OUT\"\n"
+                         // read by the shell itself: a shell that is forking a command blocks signals
+                         "while read -r line; do case $line in SigBlk*) echo \"$line\";; esac; done "
+                         "< /proc/$$/status > \"$out/sigblk\"\n"
                          "ls /proc/$$/fd > \"$out/fds.part\"\n"
-                         "grep SigBlk /proc/$$/status > \"$out/sigblk\"\n"
                          "echo \"$#\" > \"$out/count.part\"\n"
                          "printf '%s' \"$1\" > \"$out/arg.part\"\n"
                          "mv \"$out/fds.part\" \"$out/fds\"; mv \"$out/count.part\" \"$out/count\"\n"
