@@ -109,6 +109,8 @@ start_program "$program" '{"notify_sound": true, "typing_indicator": true}' sett
 first_pid=$program_pid
 window=$(window_of "$first_pid")
 [ -n "$window" ] || fail "the first copy's window is not found by its process id"
+# The window manager gives a new window the focus; a click that came before would only focus it.
+wait_until 10 is_active "$window" || fail "the first copy's window never became the active one"
 toggle "Notification sound"
 wait_until 10 has_setting notify_sound false || fail "the first copy did not save notify_sound false"
 wait_until 10 "$COOKIE_KEY_TOOL" key >/dev/null || fail "the first copy made no key in the keyring"
