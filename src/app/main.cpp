@@ -2,9 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/settings_file.h"
 #include "pages/router.h"
+#include "platform/front_request.h"
+#include "platform/instance_lock.h"
 #include "shell/app.h"
 #include "shell/run_loop.h"
+#include "shell/second_start.h"
 
 namespace {
 
@@ -14,9 +18,32 @@ orvane::Result<std::unique_ptr<orvane::App>> app_creator(const orvane::CreationC
     return orvane::App::create(with_pages);
 }
 
+// Flushes what was written and ends the process at once: detached workers may still be running, and
+// globals must not be destroyed under them.
+[[noreturn]] void end_process(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
 }  // namespace
 
 int main() {
+    // First, before any thread starts: a later start's request to come forward is taken on a thread
+    // of its own (front_request.h).
+    (void)orvane::hold_front_requests();
+    // One running copy per settings folder, decided before the settings are read or the keyring is
+    // asked. The lock is held until the process ends; a second start leaves the running copy alone.
+    const std::filesystem::path folder = orvane::config_path().parent_path();
+    auto lock = orvane::take_instance_lock(folder);
+    if (lock && !lock->held()) {
+        auto taken = orvane::defer_to_running_copy(folder);
+        if (!taken) end_process(EXIT_SUCCESS);
+        lock = std::move(*taken);
+    }
+    if (!lock) std::fprintf(stderr, "No lock on the settings folder, so a second copy would go unseen: %s\n",
+                            lock.error().c_str());
+
     const orvane::WindowOptions options = orvane::main_window_options();
     const orvane::Status result = orvane::run_native("Orvane Chatbox", options, app_creator);
     int code = EXIT_SUCCESS;
@@ -24,9 +51,5 @@ int main() {
         std::fprintf(stderr, "Error: %s\n", result.error().c_str());
         code = 1;
     }
-    // Detached workers may still be running: end the process here, before globals are destroyed
-    // under them.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(code);
+    end_process(code);
 }

@@ -42,6 +42,7 @@ struct Shared {
     bool typing = false;
     ListenState listening = ListenState::CannotCheck;
     KeyringState keyring = KeyringState::Waiting;  // the login cookie's key; set by the window
+    std::string keyring_item;  // Unreadable: the label of the item that is no key
     std::optional<AddressLookup> address_lookup;  // written by the sender
 };
 

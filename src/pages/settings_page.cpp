@@ -224,9 +224,11 @@ void account_card(const PageView& view, LoginBuffers& login, PageActions& action
     const ColouredText line = account_state_line(theme, status);
     label(line.text, 12.5f, line.colour);
     // While the keyring has not given its key (or cannot), say so: a saved login waits for it.
-    if (const auto keyring = keyring_line(theme, view.shared.keyring)) {
+    if (const auto keyring = keyring_line(theme, view.shared.keyring, view.shared.keyring_item)) {
         space(2);
+        ImGui::PushTextWrapPos(0.0f);
         label(keyring->text, 12.5f, keyring->colour);
+        ImGui::PopTextWrapPos();
     }
     space(4);
     ImGui::PushTextWrapPos(0.0f);
@@ -359,11 +361,12 @@ ColouredText account_state_line(const Theme& theme, const AuthStatus& status) {
     return {"Not signed in", theme.text_faint};
 }
 
-std::optional<ColouredText> keyring_line(const Theme& theme, KeyringState state) {
+std::optional<ColouredText> keyring_line(const Theme& theme, KeyringState state, std::string_view item_label) {
     switch (state) {
         case KeyringState::Ready: return std::nullopt;
         case KeyringState::Waiting: return ColouredText{std::string(keyring_state_text(state)), theme.text_dim};
         case KeyringState::Unavailable: return ColouredText{std::string(keyring_state_text(state)), theme.amber};
+        case KeyringState::Unreadable: return ColouredText{unreadable_key_text(item_label), theme.amber};
     }
     return std::nullopt;
 }

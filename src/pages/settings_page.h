@@ -23,8 +23,9 @@ struct ColouredText {
 
 // The account card's state line under the forms.
 ColouredText account_state_line(const Theme& theme, const AuthStatus& status);
-// The keyring's line under it while the key is not there; none once it is.
-std::optional<ColouredText> keyring_line(const Theme& theme, KeyringState state);
+// The keyring's line under it while the key is not there; none once it is. An item that is no key
+// is named by `item_label`.
+std::optional<ColouredText> keyring_line(const Theme& theme, KeyringState state, std::string_view item_label = {});
 
 // What the account card shows for a sign-in state.
 struct AccountForm {

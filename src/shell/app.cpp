@@ -106,6 +106,7 @@ void App::update() {
     // the empty text), but a saved login still waiting for the key keeps its sealed text as read.
     if (shared->keyring == KeyringState::Waiting && cookie_key_) {
         shared->keyring = take_cookie_key(*cookie_key_, protection_, workers_.session.get(), config, saved_config_);
+        if (shared->keyring == KeyringState::Unreadable) shared->keyring_item = cookie_key_->lock()->item_label;
     }
     AuthStatus auth;
     if (workers_.session) auth = workers_.session->auth_status();

@@ -1,8 +1,8 @@
 #include "shell/run_loop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstdlib>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -10,9 +10,9 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_internal.h>
 
+#include "platform/front_request.h"
 #include "shell/layout.h"
 #include "shell/text_map.h"
-#include "shell/window_icon.h"
 
 namespace orvane {
 
@@ -22,67 +22,31 @@ namespace {
 // (ImGui takes about two for each typed letter; one costs well under a millisecond undrawn).
 constexpr int max_updates_at_close = 64;
 
-std::string last_glfw_error;
+// Set by the front-request thread, taken by the loop, which that thread wakes.
+std::atomic<bool> front_requested{false};
 
-void remember_glfw_error(int code, const char* description) {
-    last_glfw_error = "GLFW error " + std::to_string(code) + ": " + (description ? description : "");
-}
-
-Error window_error(const char* what) {
-    return make_error(std::string(what) + (last_glfw_error.empty() ? "" : " (" + last_glfw_error + ")"));
-}
+// A window brought forward that has no focus this long after is marked as wanting attention
+// instead (a window manager that prevents focus stealing leaves it where it was).
+constexpr double attention_after = 0.5;
 
 }  // namespace
 
 WindowOptions main_window_options() {
-    WindowOptions o;
-    o.title = "Orvane Chatbox";
-    o.width = 1340;
-    o.height = 880;
+    WindowOptions o = program_window_options(1340, 880);
     o.min_width = window_min_width;
     o.min_height = window_min_height;
-    o.icon_side = window_icon_side;
-    o.icon_rgba = make_window_icon();
     return o;
 }
 
 Status run_native(const std::string& app_name, const WindowOptions& options, const AppCreator& creator) {
-    // Mesa writes its shader cache from a thread of its own at the lowest priority. At the end that
-    // thread is often the last of ours to go, and the last thread tears down the whole address space:
-    // on a busy machine, at that priority, the program lingered for seconds after its window closed.
-    // The window's few shaders compile in milliseconds, so the cache is left off unless the user
-    // says otherwise. Set before any driver is loaded and before any worker runs.
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    glfwSetErrorCallback(remember_glfw_error);
-    if (!glfwInit()) return window_error("cannot start GLFW");
-
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHintString(GLFW_X11_CLASS_NAME, app_name.c_str());
-    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, app_name.c_str());
-    GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
-    if (!window) {
-        glfwTerminate();
-        return window_error("cannot open the window");
-    }
-    glfwSetWindowSizeLimits(window, options.min_width, options.min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
-    if (options.icon_side > 0 &&
-        options.icon_rgba.size() == static_cast<std::size_t>(options.icon_side) * options.icon_side * 4) {
-        std::vector<unsigned char> pixels(options.icon_rgba.begin(), options.icon_rgba.end());
-        GLFWimage icon{options.icon_side, options.icon_side, pixels.data()};
-        glfwSetWindowIcon(window, 1, &icon);
-    }
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(1);
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the window persists no state of its own
-    io.LogFilename = nullptr;
-    ImGui_ImplGlfw_InitForOpenGL(window, true);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    auto opened = open_native_window(app_name, options);
+    if (!opened) return make_error(opened.error());
+    GLFWwindow* window = *opened;
+    // Without the thread a later start's request goes unanswered; the window works all the same.
+    (void)spawn_front_request_waiter([] {
+        front_requested = true;
+        glfwPostEmptyEvent();
+    });
 
     CreationContext context;
     context.window = window;
@@ -108,6 +72,8 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
         return true;
     };
     double wait = 0.0;
+    // When to see whether the window brought forward took the focus; infinity: no check due.
+    double attention_check = INFINITY;
     for (;;) {
         if (wait > 0.0 && std::isfinite(wait)) {
             glfwWaitEventsTimeout(wait);
@@ -117,6 +83,14 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
             glfwWaitEvents();
         }
         if (closing()) break;
+        if (front_requested.exchange(false)) {
+            bring_to_front(window);
+            attention_check = glfwGetTime() + attention_after;
+        }
+        if (glfwGetTime() >= attention_check) {
+            if (!glfwGetWindowAttrib(window, GLFW_FOCUSED)) glfwRequestWindowAttention(window);
+            attention_check = INFINITY;
+        }
         // A minimised or hidden window draws nothing: the loop only wakes for events and the slow pace.
         int fb_w = 0, fb_h = 0;
         glfwGetFramebufferSize(window, &fb_w, &fb_h);
@@ -131,11 +105,7 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
         if (text_map) text_map->begin_frame();
         app->update();
         if (text_map) text_map->end_frame();
-        ImGui::Render();
-        glViewport(0, 0, fb_w, fb_h);
-        glClearColor(clear[0], clear[1], clear[2], clear[3]);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        render_frame(window, clear);
         // The swap waits for the rasteriser, half of a frame's time; a close request that came while
         // this frame was built ends the loop before it. Other input read here waits for the next frame,
         // which then comes at once.

@@ -144,12 +144,15 @@ TEST(SettingsCookie, KeyringAskedOnceNotPerSave) {
     const auto path = dir / "config-v3.json";
     FakeKeyStore store;
     const CookieProtection protection = open_cookie_protection(store, NewKey::Allowed);
+    // A first start: nothing found, looked for again under the lock of a new key, read back once stored.
+    const int asked_at_start = store.lookups;
+    EXPECT_EQ(asked_at_start, 3);
     Config c = signed_in();
     for (int frame = 0; frame < 30; ++frame) {
         c.avatar_height = 1.0f + static_cast<float>(frame) / 10.0f;  // a slider dragged frame by frame
         ASSERT_TRUE(save_config(c, protection, path).ok());
     }
     EXPECT_THAT(load_config(protection, path), orvane::test::SameConfig(c));
-    EXPECT_EQ(store.lookups, 1);
+    EXPECT_EQ(store.lookups, asked_at_start);
     EXPECT_EQ(store.stores, 1);
 }

@@ -46,6 +46,15 @@ TEST(SettingsDecisions, KeyringLineOnlyWhileTheKeyIsNotThere) {
               (ColouredText{"Waiting for your desktop's keyring\u2026", theme.text_dim}));
     EXPECT_EQ(keyring_line(theme, KeyringState::Unavailable),
               (ColouredText{std::string(keyring_state_text(KeyringState::Unavailable)), theme.amber}));
+    // An item that is no key is named, with what the user can do about it.
+    EXPECT_EQ(keyring_line(theme, KeyringState::Unreadable, "Orvane Chatbox login cookie key"),
+              (ColouredText{"Your desktop's keyring has an item, \u201cOrvane Chatbox login cookie key\u201d, that "
+                            "isn't a key this program can read, so a new sign-in lasts until you quit. The program "
+                            "never replaces it: remove it in your desktop's password manager (Passwords and Keys, "
+                            "KWalletManager) to let a new key be made.",
+                            theme.amber}));
+    EXPECT_EQ(keyring_line(theme, KeyringState::Unreadable, "")->text.substr(0, 48),
+              "Your desktop's keyring has an item that isn't a ");
 }
 
 TEST(SettingsDecisions, AccountFormByState) {

@@ -2,6 +2,10 @@
 # under with-keyring.sh.
 add_executable(keyring_tests ${CMAKE_CURRENT_SOURCE_DIR}/platform/keyring/secret_service_test.cpp)
 target_link_libraries(keyring_tests PRIVATE orvane_test_support GTest::gtest_main)
+# Copies of the program's key handling in processes of their own, for the test of copies that start
+# at once.
+add_dependencies(keyring_tests cookie_key_tool)
+target_compile_definitions(keyring_tests PRIVATE COOKIE_KEY_TOOL="$<TARGET_FILE:cookie_key_tool>")
 add_test(NAME platform.keyring
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/platform/with-keyring.sh $<TARGET_FILE:keyring_tests>)
 set_tests_properties(platform.keyring PROPERTIES

@@ -1,6 +1,8 @@
 #include "platform/open_url.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +51,9 @@ protected:
         test::write_file(script,
                          "#!/bin/sh\n"
                          "out=\"$ORVANE_FAKE_OPEN_OUT\"\n"
+                         // read by the shell itself: a shell that is forking a command blocks signals
+                         "while read -r line; do case $line in SigBlk*) echo \"$line\";; esac; done "
+                         "< /proc/$$/status > \"$out/sigblk\"\n"
                          "ls /proc/$$/fd > \"$out/fds.part\"\n"
                          "echo \"$#\" > \"$out/count.part\"\n"
                          "printf '%s' \"$1\" > \"$out/arg.part\"\n"
@@ -104,6 +109,18 @@ TEST_F(FakeOpener, OurDescriptorsStayOursAndTheChildIsReaped) {
         if (!gone) std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(gone);
+}
+
+TEST_F(FakeOpener, TheBrowserStartsWithNoSignalBlocked) {
+    // The program keeps its front request blocked in every thread; the browser would inherit that.
+    sigset_t front, old;
+    sigemptyset(&front);
+    sigaddset(&front, SIGUSR1);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &front, &old), 0);
+    auto pid = start_url_opener("https://vrchat.com/");
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ASSERT_TRUE(pid) << pid.error();
+    EXPECT_EQ(recorded("sigblk"), "SigBlk:\t0000000000000000\n");
 }
 
 TEST_F(FakeOpener, OtherAddressesStartNothing) {

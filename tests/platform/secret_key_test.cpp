@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "platform/secret_key.h"
@@ -29,46 +30,99 @@ TEST(SecretKey, ANewKeyOnlyWhereNoneCanExist) {
     FakeKeyStore maker;
     const std::string sealed = open_cookie_protection(maker, NewKey::Allowed).protect("auth=x");
     const std::string good = *maker.stored();
-    const KeyItem locked{true, "org.freedesktop.Secret.Generic", std::nullopt};
+    const KeyItem locked{true, "org.freedesktop.Secret.Generic", std::nullopt, "Orvane Chatbox login cookie key"};
+    const auto item = [](const char* schema, std::optional<std::string> text, const char* label) {
+        return KeyItem{false, schema, std::move(text), label};
+    };
+    const std::string ours(cookie_key_schema_name);
+    using S = KeyringState;
     const struct {
         const char* name;
         std::vector<KeyItem> items;
         bool lookup_fails;
         bool store_fails;
         NewKey new_key;
-        bool has_key;
+        KeyringState state;
+        const char* item_label;  // Unreadable: the item named
         int stores;
     } cases[] = {
-        {"nothing stored, first start", {}, false, false, NewKey::Allowed, true, 1},
-        {"nothing stored, a sealed login saved", {}, false, false, NewKey::Refused, false, 0},
-        {"no Secret Service", {}, true, false, NewKey::Allowed, false, 0},
-        {"new key cannot be stored", {}, false, true, NewKey::Allowed, false, 1},
-        {"still locked", {locked}, false, false, NewKey::Allowed, false, 0},
+        {"nothing stored, first start", {}, false, false, NewKey::Allowed, S::Ready, "", 1},
+        {"nothing stored, a sealed login saved", {}, false, false, NewKey::Refused, S::Unavailable, "", 0},
+        {"no Secret Service", {}, true, false, NewKey::Allowed, S::Unavailable, "", 0},
+        {"new key cannot be stored", {}, false, true, NewKey::Allowed, S::Unavailable, "", 1},
+        {"still locked", {locked}, false, false, NewKey::Allowed, S::Unavailable, "", 0},
+        {"locked beside one that is no key", {item(ours.c_str(), "AAAA", "Short"), locked}, false, false,
+         NewKey::Allowed, S::Unreadable, "Short", 0},
         // what an item read before its keyring was unlocked still shows
-        {"unlocked but read as another schema", {{false, "org.freedesktop.Secret.Generic", good}}, false, false,
-         NewKey::Allowed, false, 0},
-        {"not text", {{false, std::string(cookie_key_schema_name), std::nullopt}}, false, false, NewKey::Allowed, false,
-         0},
-        {"damaged", {test::readable_key("not a key")}, false, false, NewKey::Allowed, false, 0},
-        {"wrong size", {test::readable_key("AAAA")}, false, false, NewKey::Allowed, false, 0},
-        {"the key beside a locked item", {locked, test::readable_key(good)}, false, false, NewKey::Refused, true, 0},
-        {"the key, a sealed login saved", {test::readable_key(good)}, false, false, NewKey::Refused, true, 0},
+        {"unlocked but read as another schema", {item("org.freedesktop.Secret.Generic", good, "Generic")}, false,
+         false, NewKey::Allowed, S::Unreadable, "Generic", 0},
+        {"not text", {item(ours.c_str(), std::nullopt, "Bytes")}, false, false, NewKey::Allowed, S::Unreadable,
+         "Bytes", 0},
+        {"damaged", {item(ours.c_str(), "not a key", "Damaged")}, false, false, NewKey::Allowed, S::Unreadable,
+         "Damaged", 0},
+        {"wrong size", {item(ours.c_str(), "AAAA", "Short")}, false, false, NewKey::Refused, S::Unreadable, "Short", 0},
+        {"the key beside a locked item", {locked, test::readable_key(good)}, false, false, NewKey::Refused, S::Ready,
+         "", 0},
+        {"the key, a sealed login saved", {test::readable_key(good)}, false, false, NewKey::Refused, S::Ready, "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeKeyStore store(c.items);
         store.lookup_fails = c.lookup_fails;
         store.store_fails = c.store_fails;
-        const CookieProtection protection = open_cookie_protection(store, c.new_key);
-        EXPECT_EQ(protection.has_key(), c.has_key);
+        const CookieKeyAnswer answer = fetch_cookie_key(store, c.new_key);
+        EXPECT_EQ(answer.state, c.state);
+        EXPECT_EQ(answer.protection.has_key(), c.state == S::Ready);
+        EXPECT_EQ(answer.item_label, c.item_label);
         EXPECT_EQ(store.stores, c.stores);
         if (c.stores == 0) {
             EXPECT_EQ(store.items.size(), c.items.size());
             EXPECT_EQ(store.stored(), c.items.empty() ? std::nullopt : c.items.front().text);
         }
-        if (c.has_key && c.stores == 0) {
-            EXPECT_EQ(protection.unprotect(sealed), "auth=x");  // the key that was there
+        if (c.state == S::Ready && c.stores == 0) {
+            EXPECT_EQ(answer.protection.unprotect(sealed), "auth=x");  // the key that was there
         }
+    }
+}
+
+// Copies of the program that start at once (one settings folder or several) all find no key. The
+// key in use is the one the keyring holds after the store, whoever stored it: a login sealed with
+// any other would not open at the next start.
+TEST(SecretKey, TheKeyInUseIsTheOneTheKeyringHolds) {
+    const CookieKey theirs = *random_cookie_key();
+    const std::string their_text = FakeKeyStore::encoded(theirs);
+    const auto store_theirs = [&](FakeKeyStore& s) { s.items = {test::readable_key(their_text)}; };
+    const auto store_damaged = [](FakeKeyStore& s) { s.items = {KeyItem{false, "x", "?", "Damaged"}}; };
+    const auto remove_all = [](FakeKeyStore& s) { s.items.clear(); };
+    using S = KeyringState;
+    const struct {
+        const char* name;
+        std::function<void(FakeKeyStore&)> while_held, after_store;
+        KeyringState state;
+        bool theirs;  // the key in use is the other copy's
+        int stores;
+    } cases[] = {
+        {"alone", {}, {}, S::Ready, false, 1},
+        {"another copy stored first, while this one waited", store_theirs, {}, S::Ready, true, 0},
+        {"another copy replaced it right after", {}, store_theirs, S::Ready, true, 1},
+        {"something that is no key replaced it", {}, store_damaged, S::Unreadable, false, 1},
+        {"gone when read back", {}, remove_all, S::Unavailable, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeKeyStore store;
+        store.while_held = c.while_held;
+        store.after_store = c.after_store;
+        const CookieKeyAnswer answer = fetch_cookie_key(store, NewKey::Allowed);
+        EXPECT_EQ(answer.state, c.state);
+        EXPECT_EQ(store.holds, 1);
+        EXPECT_EQ(store.stores, c.stores);
+        if (c.state != S::Ready) continue;
+        // Sealed with the key in use, opened with the key the keyring holds (as the next start does).
+        const std::string sealed = answer.protection.protect("auth=x");
+        FakeKeyStore next_start(store.items);
+        EXPECT_EQ(open_cookie_protection(next_start, NewKey::Refused).unprotect(sealed), "auth=x");
+        EXPECT_EQ(CookieProtection(theirs).unprotect(sealed) == "auth=x", c.theirs);
     }
 }
 
@@ -113,4 +167,5 @@ TEST(SecretKey, StateInTheUsersWords) {
     EXPECT_EQ(keyring_state_text(KeyringState::Waiting), "Waiting for your desktop's keyring\u2026");
     EXPECT_NE(keyring_state_text(KeyringState::Ready), "");
     EXPECT_NE(keyring_state_text(KeyringState::Unavailable), "");
+    EXPECT_NE(keyring_state_text(KeyringState::Unreadable), "");
 }

@@ -182,6 +182,7 @@ struct KeyringHolds {
     const char* name;
     std::vector<KeyItem> items;  // under the program's item
     KeyringState state;
+    const char* page_says = "";  // the Settings page's line about it, when there is one
 };
 
 void PrintTo(const KeyringHolds& holds, std::ostream* out) { *out << holds.name; }
@@ -199,6 +200,10 @@ TEST_P(SavedLoginMeetsTheKeyring, KeepsItUntilTheUserActs) {
     EXPECT_EQ(store->stored(), GetParam().items.empty() ? std::nullopt : GetParam().items.front().text);
     EXPECT_EQ(session().auth_status().kind, Kind::SignedOut);
     EXPECT_TRUE(session().awaits_saved_login());
+    if (*GetParam().page_says) {
+        run(0.5);
+        EXPECT_TRUE(drew(GetParam().page_says));
+    }
 
     saves_keep(sealed_line, 3);
 
@@ -210,12 +215,21 @@ TEST_P(SavedLoginMeetsTheKeyring, KeepsItUntilTheUserActs) {
 INSTANTIATE_TEST_SUITE_P(
     Holds, SavedLoginMeetsTheKeyring,
     ::testing::Values(
-        KeyringHolds{"LockedItem", {KeyItem{true, "org.freedesktop.Secret.Generic", std::nullopt}},
-                     KeyringState::Unavailable},
+        KeyringHolds{"LockedItem", {KeyItem{true, "org.freedesktop.Secret.Generic", std::nullopt, "Locked"}},
+                     KeyringState::Unavailable,
+                     "Your desktop's keyring can't be used, so a new sign-in lasts until you quit"},
         KeyringHolds{"ItemReadAsAnotherSchema",
-                     {KeyItem{false, "org.freedesktop.Secret.Generic", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}},
-                     KeyringState::Unavailable},
-        KeyringHolds{"DamagedKey", {test::readable_key("not a key")}, KeyringState::Unavailable},
+                     {KeyItem{false, "org.freedesktop.Secret.Generic", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=",
+                              "Someone else's"}},
+                     KeyringState::Unreadable,
+                     "Your desktop's keyring has an item, \u201cSomeone else's\u201d, that isn't a key this program can "
+                     "read, so a new sign-in lasts until you quit. The program never replaces it: remove it in your "
+                     "desktop's password manager (Passwords and Keys, KWalletManager) to let a new key be made."},
+        KeyringHolds{"DamagedKey", {test::readable_key("not a key")}, KeyringState::Unreadable,
+                     "Your desktop's keyring has an item, \u201cOrvane Chatbox login cookie key\u201d, that isn't a key "
+                     "this program can read, so a new sign-in lasts until you quit. The program never replaces it: "
+                     "remove it in your desktop's password manager (Passwords and Keys, KWalletManager) to let a new "
+                     "key be made."},
         KeyringHolds{"Nothing", {}, KeyringState::Unavailable},
         KeyringHolds{"AnotherKey", {test::readable_key("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")},
                      KeyringState::Ready}),

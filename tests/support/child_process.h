@@ -20,6 +20,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }  // until the child has ended and been waited for
     // Everything the child wrote to stdout and stderr so far.
     std::string output();
     // Waits until the output contains `text` or the time runs out.

@@ -5,6 +5,7 @@
 //   cookie_key_tool key           prints the key as the keyring holds it
 //   cookie_key_tool open SEALED   prints the cookie that SEALED holds, opened with the keyring's key
 // Exits 1 when the keyring cannot be used, holds no key, or the sealed value does not open with it.
+// "--item NAME" first stands for the key of another set-up (the program's own is "cookie-key").
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,8 +16,14 @@
 using namespace orvane;
 
 int main(int argc, char** argv) {
+    std::string item = "cookie-key";
+    if (argc > 2 && std::string_view(argv[1]) == "--item") {
+        item = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     const std::string_view command = argc > 1 ? argv[1] : "";
-    SecretServiceKeyStore store;
+    SecretServiceKeyStore store(item);
     if (command == "seal" && argc == 3) {
         const CookieProtection protection = open_cookie_protection(store, NewKey::Allowed);
         if (!protection.has_key()) return 1;
@@ -29,8 +36,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cookie_key_tool: %s\n", key.error().c_str());
             return 1;
         }
-        if (!*key) return 1;
-        std::printf("%s\n", (*key)->c_str());
+        if (!*key || !(*key)->text) return 1;
+        std::printf("%s\n", (*key)->text->c_str());
         return 0;
     }
     if (command == "open" && argc == 3) {
@@ -40,6 +47,6 @@ int main(int argc, char** argv) {
         std::printf("%s\n", cookie.c_str());
         return 0;
     }
-    std::fprintf(stderr, "usage: cookie_key_tool seal COOKIE | key | open SEALED\n");
+    std::fprintf(stderr, "usage: cookie_key_tool [--item NAME] seal COOKIE | key | open SEALED\n");
     return 2;
 }

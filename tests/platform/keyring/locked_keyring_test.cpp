@@ -31,8 +31,8 @@ TEST(Unlocked, MakesTheKeyAndSavesTheLoginSealed) {
     const CookieProtection protection = open_cookie_protection(store, NewKey::Allowed);
     ASSERT_TRUE(protection.has_key());
     const auto key = store.lookup();
-    ASSERT_TRUE(key.ok() && key->has_value());
-    test::write_file(shared_file("key.txt"), **key);
+    ASSERT_TRUE(key.ok() && key->has_value() && (*key)->text);
+    test::write_file(shared_file("key.txt"), *(*key)->text);
 
     Config settings = config_defaults();
     settings.vrc_cookie = cookie;
@@ -75,7 +75,7 @@ TEST(UnlockedAgain, TheLoginOpensWithTheSameKey) {
     SecretServiceKeyStore store(item);
     const auto key = store.lookup();
     ASSERT_TRUE(key.ok() && key->has_value());
-    EXPECT_EQ(**key, test::read_file(shared_file("key.txt")));
+    EXPECT_EQ((*key)->text, test::read_file(shared_file("key.txt")));
     const Config loaded = load_config(open_cookie_protection(store, NewKey::Refused), shared_file("config-v3.json"));
     EXPECT_EQ(loaded.vrc_cookie, cookie);
     EXPECT_EQ(loaded.port, 9123);  // the change made while the keyring was locked

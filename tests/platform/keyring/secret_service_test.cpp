@@ -4,7 +4,9 @@
 #include <libsecret/secret.h>
 
 #include "engine/settings_file.h"
+#include "platform/base64.h"
 #include "platform/secret_key.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/config_print.h"
 
@@ -21,7 +23,7 @@ TEST(SecretService, StoresAndFindsTheKey) {
     ASSERT_TRUE(store.store("second").ok());  // replaces, not adds
     const auto after = store.lookup();
     ASSERT_TRUE(after.ok()) << after.error();
-    EXPECT_EQ(*after, std::optional<std::string>("second"));
+    EXPECT_EQ(*after, (StoredKey{"second", std::string(cookie_key_label)}));
 
     // Items of other set-ups stay apart.
     const auto other = SecretServiceKeyStore("test-other").lookup();
@@ -98,9 +100,10 @@ std::vector<std::string> secrets_under(const std::string& item) {
 }  // namespace
 
 // What is there under the program's item but cannot be read as its key (another schema; bytes that
-// are no key, which the daemon may hand back as text or not) is never taken for nothing, and no new
-// key is stored beside or over it.
-TEST(SecretService, AnItemThatCannotBeReadIsNeverReplaced) {
+// are no key, which the daemon may hand back as text or not; text of the wrong length or not base64)
+// is never taken for nothing, and no new key is stored beside or over it. The answer names the item
+// by its label, for the user to remove it.
+TEST(SecretService, AnItemThatCannotBeReadIsNamedAndNeverReplaced) {
     const struct {
         const char* item;
         const char* schema;
@@ -110,12 +113,62 @@ TEST(SecretService, AnItemThatCannotBeReadIsNeverReplaced) {
         {"test-foreign-schema", "org.example.Other", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=", "text/plain"},
         {"test-binary-secret", cookie_key_schema_name.data(), std::string("\x01\xff\x00\x02", 4),
          "application/octet-stream"},
+        {"test-short-key", cookie_key_schema_name.data(), "AAAA", "text/plain"},
+        {"test-not-base64", cookie_key_schema_name.data(), "not a key at all, not even base64!!!!!!!!!!", "text/plain"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         plant(c.schema, c.item, c.secret, c.content_type);
         SecretServiceKeyStore store(c.item);
-        EXPECT_FALSE(open_cookie_protection(store, NewKey::Allowed).has_key());
+        const CookieKeyAnswer answer = fetch_cookie_key(store, NewKey::Allowed);
+        EXPECT_EQ(answer.state, KeyringState::Unreadable);
+        EXPECT_FALSE(answer.protection.has_key());
+        EXPECT_EQ(answer.item_label, "planted");
         EXPECT_EQ(secrets_under(c.item), std::vector<std::string>{c.secret});
+    }
+}
+
+// The read-back rule against the real keyring: another copy of the program that stores its key
+// right after this one did (replacing it, as a store does) decides the key in use.
+TEST(SecretService, TheKeyReadBackIsTheKeyInUse) {
+    class AnotherCopyStoresToo final : public SecretKeyStore {
+    public:
+        SecretServiceKeyStore real{"test-read-back"};
+        std::string theirs = base64_encode(random_cookie_key()->data(), CookieKey{}.size());
+        Result<std::optional<StoredKey>> lookup() override { return real.lookup(); }
+        Status store(const std::string& secret) override {
+            if (auto stored = real.store(secret); !stored) return stored;
+            return real.store(theirs);
+        }
+    } store;
+    const CookieKeyAnswer answer = fetch_cookie_key(store, NewKey::Allowed);
+    ASSERT_EQ(answer.state, KeyringState::Ready);
+    EXPECT_EQ(secrets_under("test-read-back"), std::vector<std::string>{store.theirs});
+    // A login sealed now opens at the next start, with the key the keyring holds.
+    const std::string sealed = answer.protection.protect("auth=read-back");
+    SecretServiceKeyStore next_start("test-read-back");
+    EXPECT_EQ(open_cookie_protection(next_start, NewKey::Refused).unprotect(sealed), "auth=read-back");
+}
+
+// Copies of the program (separate processes, as from two settings folders or a double start) that
+// all find no key at once: every login each of them sealed opens with the key the keyring keeps.
+TEST(SecretService, CopiesStartingAtOnceMakeOneKey) {
+    constexpr int rounds = 5, copies = 6;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string item = "test-race-" + std::to_string(round);
+        std::vector<std::unique_ptr<test::ChildProcess>> started;
+        for (int copy = 0; copy < copies; ++copy) {
+            started.push_back(std::make_unique<test::ChildProcess>(std::vector<std::string>{
+                COOKIE_KEY_TOOL, "--item", item, "seal", "auth=copy-" + std::to_string(copy)}));
+        }
+        SecretServiceKeyStore store(item);
+        for (int copy = 0; copy < copies; ++copy) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", copy " + std::to_string(copy));
+            ASSERT_EQ(started[copy]->wait(std::chrono::seconds(30)), 0) << started[copy]->output();
+            std::string sealed = started[copy]->output();
+            while (!sealed.empty() && sealed.back() == '\n') sealed.pop_back();
+            EXPECT_EQ(open_cookie_protection(store, NewKey::Refused).unprotect(sealed), "auth=copy-" + std::to_string(copy));
+        }
+        EXPECT_EQ(secrets_under(item).size(), 1u);
     }
 }
