@@ -167,7 +167,7 @@ wait_frames() {
   local until=$(($(frame_count) + ${1:-2}))
   for _ in $(seq 1200); do
     [ "$(frame_count)" -ge "$until" ] && return 0
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended while a frame was awaited"
+    kill -0 "${program_pid:-}" 2>/dev/null || fail "the program ended while a frame was awaited"
     sleep 0.05
   done
   fail "the program drew no frame for 60 s (frame $(frame_count), awaited $until)"

@@ -9,7 +9,6 @@
 #   second_start.sh PROGRAM SCREENSHOT_FOLDER
 program=$1
 shots=$2
-private_bus=1
 source "$(dirname "$0")/lib.sh"
 [ -n "${CLOSE_WINDOW:-}" ] || fail "CLOSE_WINDOW names no program that closes a window"
 [ -n "${COOKIE_KEY_TOOL:-}" ] || fail "COOKIE_KEY_TOOL names no program that reads the keyring's key"
@@ -30,9 +29,6 @@ wait_until() {
   done
   "$@"
 }
-# window_of PID: the program window of that process, none when it shows none (--all: by default
-# xdotool matches windows that meet any one of the conditions).
-window_of() { xdotool search --all --pid "$1" --name '^Orvane Chatbox$' 2>/dev/null | head -n 1 || true; }
 has_window() { [ -n "$(window_of "$1")" ]; }
 # start_copy LOG TEXT_MAP: the program in the background with the settings folder of start_program;
 # sets copy_pid.
@@ -82,6 +78,7 @@ wait_until 10 bash -c "! flock -n '$folder/running.lock' true" || fail "flock ne
 before=$(folder_state)
 start_copy "$work/message.log" "$work/textmap.txt"
 message_pid=$copy_pid
+program_pid=$message_pid  # the program whose frames the input steps of lib.sh wait for
 wait_until 30 has_window "$message_pid" || fail "no message window; its output: $(cat "$work/message.log")"
 window=$(window_of "$message_pid")
 wait_still "Orvane Chatbox is already running."
@@ -90,7 +87,13 @@ import -window "$window" "$shots/second_start_message.png"
 ! udp_bound 9001 || fail "the second start bound UDP port 9001"
 [ "$(folder_state)" = "$before" ] || fail "the second start changed the settings folder"
 kill -0 "$message_pid" 2>/dev/null || fail "the message window's program ended before its window was closed"
-click_text "Close"
+# The click ends the program: no frame follows its release.
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(text_centre "Close")
+wait_frames
+xdotool mousedown 1
+wait_frames
+xdotool mouseup 1
 expect_exit "$message_pid" 20 "the second start after its message was closed"
 [ "$(folder_state)" = "$before" ] || fail "the second start changed the settings folder"
 grep -q "Orvane Chatbox is already running." "$work/message.log" || fail "the second start said nothing on its error stream"
