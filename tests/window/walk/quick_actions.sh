@@ -2,6 +2,8 @@
 # message, the chips, the hold time, the banner's close glyph, and the live preview's meters; each
 # checked on screen, in what VRChat gets and in the settings file. AFK stays on from the first row to
 # the last, so its subtitle can be seen counting a whole minute while the other rows run.
+source "$here/shared/dump_order.sh"
+source "$here/shared/drag_along.sh"
 go_page 1 "In your chatbox"
 if [ -n "$(text_box "Start sending")" ]; then click_text "Start sending"; fi
 wait_text "Stop sending"
@@ -39,38 +41,53 @@ in_ring() { echo 0 80; }
 # The cards of the preview column move up and down whenever the bubble gains or loses a line (a lyric
 # that wraps, a quick message replacing the modules). Points to click are therefore given as functions
 # that print "x y" from the text map as it is now, and steady_point only uses a point that has stayed
-# put over a frame or two.
-# steady_point FUNCTION [ARGS]: moves the mouse to the point, once two readings 0.2 s apart agree.
+# put, as wait_still does for a text.
+# steady_point FUNCTION [ARGS]: the mouse on the point, once the point has stayed put over three frames
+# and a quarter of a second; the pointer followed it, so those frames have seen it there.
 steady_point() {
-  local at="" now
-  for _ in $(seq 20); do
+  local at="" now="" since_frame=0 since_ms=0
+  local deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -le "$deadline" ]; do
     now=$("$@")
-    [ -n "$now" ] && [ "$now" = "$at" ] && return 0
-    at=$now
-    # shellcheck disable=SC2086
-    [ -z "$at" ] || xdotool mousemove --window "$window" $at
-    sleep 0.2
+    if [ -z "$now" ] || [ "$now" != "$at" ]; then
+      at=$now
+      since_frame=$(frame_count)
+      since_ms=$(date +%s%3N)
+      # shellcheck disable=SC2086
+      [ -z "$at" ] || xdotool mousemove --window "$window" $at
+    elif [ "$(frame_count)" -ge $((since_frame + 3)) ] && [ $(($(date +%s%3N) - since_ms)) -ge 250 ]; then
+      return 0
+    fi
+    sleep 0.05
   done
+  fail "no point from $* that stays put (last: ${now:-none})"
 }
-# steady_click FUNCTION [ARGS]: a click there, Ctrl held when click_mod=ctrl.
+# steady_click FUNCTION [ARGS]: a click there, Ctrl held when click_mod=ctrl; each key and button event
+# seen by frames of the program's before the next.
 steady_click() {
   steady_point "$@"
-  [ -z "${click_mod:-}" ] || xdotool keydown "$click_mod"
+  [ -z "${click_mod:-}" ] || { xdotool keydown "$click_mod"; wait_frames; }
   xdotool mousedown 1
-  sleep 0.2
+  wait_frames
   xdotool mouseup 1
-  [ -z "${click_mod:-}" ] || xdotool keyup "$click_mod"
-  sleep 0.3
+  wait_frames
+  [ -z "${click_mod:-}" ] || { xdotool keyup "$click_mod"; wait_frames; }
 }
-# try_click WORDS FUNCTION [ARGS]: steady_click until WORDS (a toast) show, three tries; a click that
-# the moving card made miss had no effect, so trying again is safe.
+# try_click WORDS FUNCTION [ARGS]: steady_click until WORDS (a toast) show, or with until_gone=1 until
+# they have gone, three tries; a click that the moving card made miss had no effect, so trying again
+# is safe.
 try_click() {
   local words=$1
   shift
   for _ in 1 2 3; do
     steady_click "$@"
-    for _ in $(seq 100); do [ -n "$(text_box "$words")" ] && return 0; sleep 0.1; done
+    for _ in $(seq 100); do
+      if [ -n "${until_gone:-}" ]; then [ -z "$(text_box "$words")" ]; else [ -n "$(text_box "$words")" ]; fi &&
+        return 0
+      sleep 0.1
+    done
   done
+  [ -n "${until_gone:-}" ] && fail "still on screen after three clicks: \"$words\""
   fail "never on screen after three clicks: \"$words\""
 }
 
@@ -112,8 +129,7 @@ type_quick() {
   for _ in 1 2 3; do
     mark_dump
     steady_click edit_at
-    xdotool key ctrl+a BackSpace
-    xdotool type --delay 30 "$1"
+    type_into "$1"
     for _ in $(seq 100); do
       tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | grep -aq ' /chatbox/typing T #T' && return 0
       sleep 0.1
@@ -126,23 +142,26 @@ type_quick() {
 type_hold() {
   for _ in 1 2 3; do
     click_mod=ctrl steady_click hold_at
-    xdotool key ctrl+a
-    xdotool type --delay 30 "$1"
+    type_into "$1"
     xdotool key Return
+    wait_frames
     for _ in $(seq 100); do [ "$(setting .quick_hold_secs)" = "$2" ] && return 0; sleep 0.1; done
   done
   fail "typing $1 in the hold field left quick_hold_secs at $(setting .quick_hold_secs), not $2"
 }
-# drag_hold PIXELS: holds the field and moves the mouse sideways (0.5 s a pixel) in small steps.
+# drag_hold PIXELS OP VALUE: holds the field and moves the mouse sideways (0.5 s a pixel) in steps of
+# 10 px, until the saved hold OP VALUE (test's = or !=), three tries: a press that the moving card
+# made miss left the field as it was.
 drag_hold() {
-  local step=$(($1 < 0 ? -5 : 5))
-  steady_point hold_at
-  xdotool mousedown 1
-  sleep 0.2
-  for _ in $(seq $(($1 / step))); do xdotool mousemove_relative -- "$step" 0; sleep 0.03; done
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.3
+  local x y
+  for _ in 1 2 3; do
+    steady_point hold_at
+    read -r x y <<<"$(hold_at)"
+    # shellcheck disable=SC2046
+    drag_along "$x" "$y" $(seq 0 $(($1 < 0 ? -10 : 10)) "$1")
+    for _ in $(seq 100); do [ "$(setting .quick_hold_secs)" "$2" "$3" ] && return 0; sleep 0.1; done
+  done
+  fail "dragging the hold field $1 px left quick_hold_secs at $(setting .quick_hold_secs)"
 }
 
 # meter LABEL: the "n/max" written at the right end of the meter's label row.
@@ -273,16 +292,26 @@ step banner
 
 # Blank does nothing: Send with the edit that the post emptied, then blanks only, with Enter and with
 # Send. A blank edit never reports typing.
+# expect_no_post HOW: ten frames after the input, no toast says that a quick message went out (a post
+# shows it in the frame that posts, for 3 s).
+expect_no_post() {
+  wait_frames 10
+  [ -z "$(text_box "Quick message sent")" ] || fail "a blank quick message was sent ($1)"
+}
 wait_no_text "Quick message sent"
 mark_dump
 steady_click send_at
+expect_no_post "Send with the emptied edit"
 steady_click edit_at
-xdotool type --delay 30 '   '
+type_into '   '
+# The sender's next text comes from a cycle that saw the blanks in the edit that has the keyboard.
+sender_caught_up
+expect_no_dump ' /chatbox/typing T' "blanks count as typing"
 xdotool key Return
+expect_no_post "Enter with blanks"
 steady_click send_at
-sleep 1.5
-[ -z "$(text_box "Quick message sent")" ] || fail "a blank quick message was sent"
-! tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | grep -aq ' /chatbox/typing T' || fail "blanks count as typing"
+expect_no_post "Send with blanks"
+expect_no_dump ' /chatbox/typing T' "blanks count as typing"
 
 # --- row 70: the chips post their own text and leave the edit alone -----------------------------------------
 type_quick 'draft'
@@ -303,8 +332,7 @@ type_quick 'closing soon'
 xdotool key Return
 wait_text "Showing: closing soon"
 expect_quick "closing soon"
-steady_click close_at
-wait_no_text "Showing: closing soon" 30
+until_gone=1 try_click "Showing: closing soon" close_at
 mark_dump
 # Well inside the 120 s hold, the next send is the modules' text again.
 quick_expect_chatbox "(?:^|\n)$afk_line(?:\n|$)" 30
@@ -318,43 +346,42 @@ type_hold 1 3
 type_hold 4 4
 step hold-typed
 # Dragging right lengthens the hold, dragging far left stops at 3.
-for _ in 1 2 3; do
-  drag_hold 40
-  for _ in $(seq 100); do [ "$(setting .quick_hold_secs)" != 4 ] && break 2; sleep 0.1; done
-done
+drag_hold 40 != 4
 dragged=$(setting .quick_hold_secs)
 [[ "$dragged" =~ ^[0-9]+$ ]] && [ "$dragged" -gt 4 ] && [ "$dragged" -le 120 ] ||
   fail "dragging right left the hold at $dragged"
 step hold-dragged
-drag_hold -400
+drag_hold -400 = 3
 expect_setting .quick_hold_secs 3
-type_hold 4 4
-# The banner lasts the 4 s; then the chatbox shows the modules again (with AFK still on).
+type_hold 10 10
+expect_setting .quick_hold_secs 10
+# The banner lasts the 10 s, time enough for a busy machine to look at its bar twice and picture it;
+# then the chatbox shows the modules again (with AFK still on).
 posted=$(date +%s%N)
 try_click 'Showing "hi!"' chip_at "hi!"
-wait_text "Showing: hi!"
+# At rest, so that the screen shows the frame whose text map places the banner.
+wait_still "Showing: hi!"
 # Row 69's bar drains as the hold runs out: looked at until fewer pixels are lit than at first, while
-# the banner lasts.
+# the banner lasts (a frame or two apart: the screen changes only with a frame).
 full=$(bar_fill "Showing: hi!")
 [ -n "$full" ] || fail "no banner \"Showing: hi!\""
-step banner-draining
 drained=$full
-for _ in $(seq 30); do
+looked=$SECONDS
+while [ $((SECONDS - looked)) -le 30 ]; do
+  wait_frames
   now=$(bar_fill "Showing: hi!")
   [ -n "$now" ] || break
   drained=$now
   [ "$drained" -lt "$full" ] && break
-  sleep 0.1
 done
 [ "$full" -gt 0 ] && [ "$drained" -lt "$full" ] || fail "the banner's bar did not drain ($full, then $drained lit pixels)"
+step banner-draining
 quick_expect_chatbox "$header_re\Qhi!\E\$"
 mark_dump
 wait_no_text "Showing: hi!" 30
 held_ms=$((($(date +%s%N) - posted) / 1000000))
-[ "$held_ms" -ge 3900 ] || fail "the banner went after $held_ms ms, before its 4 s"
+[ "$held_ms" -ge 9900 ] || fail "the banner went after $held_ms ms, before its 10 s"
 quick_expect_chatbox "(?:^|\n)$afk_line(?:\n|$)"
-type_hold 10 10
-expect_setting .quick_hold_secs 10
 
 # --- row 66 again: a whole minute away, then back ---------------------------------------------------------------
 left=$((afk_started + 70 - $(date +%s)))
