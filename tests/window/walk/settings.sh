@@ -12,19 +12,15 @@ sign_in_button="$(glyph e428)  Sign in"
 verify_button="$(glyph e40c)  Verify code"
 sign_out_button="$(glyph e42a)  Sign out"
 open_search_button="$(glyph e5de)  Open search"
+source "$here/shared/dump_order.sh"
+source "$here/shared/drag_along.sh"
 
 # --- helpers of this section --------------------------------------------------------------------------
-# settings_box WORDS: the text's "left top width height" once it stays put for 0.2 s (the page
-# scrolls smoothly), else fails.
+# settings_box WORDS: the text's "left top width height" once it is at rest (the page scrolls
+# smoothly), else fails.
 settings_box() {
-  local before="" now
-  for _ in $(seq 50); do
-    now=$(text_box "$1")
-    [ -n "$now" ] && [ "$now" = "$before" ] && { echo "$now"; return 0; }
-    before=$now
-    sleep 0.2
-  done
-  fail "never on screen (or never still): \"$1\""
+  wait_still "$1"
+  text_box "$1"
 }
 # settings_at WORDS DX DY: "x y" at DX from the text's left edge and DY from its middle.
 settings_at() {
@@ -36,6 +32,7 @@ settings_at() {
 settings_scroll() {
   local top height last=""
   xdotool mousemove --window "$window" 600 480
+  wait_frames
   for _ in $(seq 40); do
     read -r _ top _ height <<<"$(settings_box "$1")"
     [ "$top" -ge 120 ] && [ "$top" -le 520 ] && return 0
@@ -43,21 +40,30 @@ settings_scroll() {
     [ "$top" = "$last" ] && [ "$top" -ge 90 ] && [ $((top + height)) -le 875 ] && return 0
     last=$top
     if [ "$top" -lt 120 ]; then xdotool click 4; else xdotool click 5; fi
+    wait_frames
   done
   fail "could not scroll \"$1\" into view"
 }
 settings_top() {
   xdotool mousemove --window "$window" 600 480
+  wait_frames
   for _ in $(seq 15); do xdotool click 4; done
+  wait_frames
   settings_box "Connection" >/dev/null
 }
-# The mouse out of the way: over the page's subtitle, which reacts to nothing.
-settings_rest() { xdotool mousemove --window "$window" 330 61; sleep 0.3; }
+# The mouse out of the way: over the page's subtitle, which reacts to nothing. The hover fades it
+# leaves behind run on the program's clock (0.18 s at most): after they have, a frame that started
+# later is on the screen.
+settings_rest() {
+  xdotool mousemove --window "$window" 330 61
+  wait_frames
+  sleep 0.3
+  wait_frames 3
+}
 # settings_type X Y TEXT: replaces an edit's text (click, select all, type).
 settings_type() {
   click "$1" "$2"
-  ctrl_key a
-  xdotool type --delay 30 "$3"
+  type_into "$3"
 }
 # The switch of a toggle row sits at the row's right end: 622 right of its label's left edge and 6
 # below the label's middle (the label sits above the row's subtitle), in this 1340 wide window.
@@ -74,16 +80,17 @@ settings_same() {
   [ "${differ%% *}" -le 8 ] 2>/dev/null
 }
 # settings_expect_crop NAME X Y W H like|unlike OTHER WHAT: takes the crop NAME until it looks like (or
-# unlike) the crop OTHER, else fails saying WHAT. The text map that the steps wait on is written before
-# its frame reaches the screen, so the first crop may still show the frame before.
+# unlike) the crop OTHER, a new frame between two looks, else fails saying WHAT after 10 s. The text
+# map that the steps wait on is written before its frame reaches the screen, so the first crop may
+# still show the frame before.
 settings_expect_crop() {
-  local name=$1 want=$6 other=$7 what=$8 same
-  for _ in $(seq 25); do
+  local name=$1 want=$6 other=$7 what=$8 same deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -le "$deadline" ]; do
     settings_crop "$name" "$2" "$3" "$4" "$5"
     same=unlike
     settings_same "$name" "$other" && same=like
     [ "$same" = "$want" ] && return 0
-    sleep 0.2
+    wait_frames
   done
   fail "$what"
 }
@@ -102,11 +109,12 @@ settings_redness() {
     awk '{ if ($1 - $2 > best) best = $1 - $2 } END { print best + 0 }'
 }
 # settings_tint WORDS red|amber: waits until the text is drawn red (110 or more), or amber (from 40 to
-# 109, the same in two looks in a row: a red text fading in passes through these values), else fails
-# with the value seen last. The text map comes before its frame reaches the screen.
+# 109, the same in two looks in a row with frames drawn between them: a red text fading in passes
+# through these values, and a slow machine may still show the same frame at a second look), else
+# fails after 10 s with the value seen last. The text map comes before its frame reaches the screen.
 settings_tint() {
-  local redness="" before
-  for _ in $(seq 50); do
+  local redness="" before deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -le "$deadline" ]; do
     before=$redness
     redness=$(settings_redness "$1")
     if [ "$2" = red ]; then
@@ -114,7 +122,7 @@ settings_tint() {
     else
       [ "$redness" -ge 40 ] && [ "$redness" -lt 110 ] && [ "$redness" = "$before" ] && return 0
     fi
-    sleep 0.2
+    wait_frames
   done
   fail "\"$1\" is not $2 (red over green by $redness)"
 }
@@ -131,11 +139,6 @@ settings_no_toasts() {
   wait_no_text "Sent, but VRChat isn't listening"
   for _ in $(seq 50); do grep -qP '\tFailed: ' "$work/textmap.txt" || return 0; sleep 0.1; done
   fail "a \"Failed\" toast stays on screen"
-}
-# settings_no_dump PATTERN SECONDS: no datagram matching PATTERN came in SECONDS after the last mark.
-settings_no_dump() {
-  sleep "$2"
-  ! tail -n +"$((dump_mark + 1))" "$work/oscdump.log" | grep -aqP "$1" || fail "VRChat got what it should not: $1"
 }
 # settings_api_count PATTERN: how many requests the API stand-in logged that match PATTERN.
 settings_api_count() { grep -cE "$1" "$api_log" || true; }
@@ -158,12 +161,7 @@ step settings
 # The slider's track starts 112 right of its label's left edge (the grid's label column and gap) and
 # is 260 long; its grab sits at the left end at 1.5 s.
 read -r track_x track_y < <(settings_at "Update every" 112 0)
-xdotool mousemove --window "$window" $((track_x + 6)) "$track_y"
-sleep 0.2
-xdotool mousedown 1
-for dx in 60 120 180 240 300 340; do xdotool mousemove --window "$window" $((track_x + dx)) "$track_y"; sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1
+drag_along "$track_x" "$track_y" 6 60 120 180 240 300 340
 wait_text "10.0 s"
 expect_setting .interval_secs 10
 click $((track_x + 150)) "$track_y"
@@ -173,12 +171,7 @@ awk -v v="$interval" 'BEGIN { exit !(v > 1.5 && v < 10 && v * 2 == int(v * 2)) }
   fail "the slider's middle gave $interval s, not a step of 0.5 s between 1.5 and 10"
 wait_text "$(printf '%.1f s' "$interval")"
 step interval-middle
-xdotool mousemove --window "$window" $((track_x + 150)) "$track_y"
-sleep 0.2
-xdotool mousedown 1
-for dx in 100 40 0 -40; do xdotool mousemove --window "$window" $((track_x + dx)) "$track_y"; sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1
+drag_along "$track_x" "$track_y" 150 100 40 0 -40
 wait_text "1.5 s"
 expect_setting .interval_secs 1.5
 
@@ -198,18 +191,15 @@ mark_dump
 click_text "$test_button"
 settings_one_toast 'Failed: not an IPv4 address: "999.1.1.1"'
 step test-message-failed
-settings_no_dump 'Orvane Chatbox test' 1
+# The test message goes out in the frame that shows its toast, if at all.
+dump_caught_up
+expect_no_dump 'Orvane Chatbox test'
 settings_type "$ip_x" "$ip_y" "127.0.0.1"
 expect_setting .ip '"127.0.0.1"'
 wait_text "VRChat connected"
 
 read -r port_x port_y < <(settings_at "Port" 197 0)
-xdotool mousemove --window "$window" "$port_x" "$port_y"
-sleep 0.2
-xdotool mousedown 1
-for dx in 10 20 30 40 50 60; do xdotool mousemove --window "$window" $((port_x + dx)) "$port_y"; sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1
+drag_along "$port_x" "$port_y" 0 10 20 30 40 50 60
 for _ in $(seq 100); do [ "$(setting .port)" != "$VRCHAT_PORT" ] && break; sleep 0.1; done
 dragged=$(setting .port)
 [ "$dragged" -gt "$VRCHAT_PORT" ] && [ "$dragged" -le $((VRCHAT_PORT + 20)) ] ||
@@ -220,11 +210,13 @@ dragged=$(setting .port)
 settings_port() {
   for _ in 1 2 3; do
     xdotool keydown ctrl
+    wait_frames
     click "$port_x" "$port_y"
     xdotool keyup ctrl
-    ctrl_key a
-    xdotool type --delay 30 "$1"
-    xdotool key --window "$window" Return
+    wait_frames
+    type_into "$1"
+    xdotool key Return
+    wait_frames
     settings_rest
     for _ in $(seq 100); do [ "$(setting .port)" = "$2" ] && break 2; sleep 0.1; done
   done
@@ -238,7 +230,8 @@ mark_dump
 click_text "$test_button"
 settings_one_toast "Sent, but VRChat isn't listening"
 step test-message-not-listening
-settings_no_dump 'Orvane Chatbox test' 1
+dump_caught_up
+expect_no_dump 'Orvane Chatbox test'
 settings_port "$VRCHAT_PORT" "$VRCHAT_PORT"
 expect_setting .ip '"127.0.0.1"'
 wait_text "VRChat connected"
@@ -262,26 +255,43 @@ settings_toggle "Notification sound"
 expect_setting .notify_sound false
 mark_dump
 expect_dump '/chatbox/input sTF '
-# Typing in the quick message shows VRChat's typing bubble only while the indicator is on. The
-# quick message edit is 36 below the top of its label, 153 right of its left edge.
-read -r quick_x quick_y < <(settings_at "Quick message" 153 30)
+# Typing in the quick message shows VRChat's typing bubble only while the indicator is on.
+# settings_room: the room that the quick message edit's counter ("N characters left") gives.
+settings_room() {
+  awk -F'\t' '{ t = $2; sub(/^[ \t]+/, "", t) } t ~ /^[0-9]+ characters? left$/ { print t + 0; exit }' "$work/textmap.txt"
+}
+# settings_quick_letter: an "a" typed into the quick message edit (its middle 30 below its label's,
+# 153 right of the label's left edge), found anew at each try: the preview column's cards move as
+# the bubble gains or loses a line. Tried until the counter has counted the letter, which shows that
+# the edit had the keyboard.
+settings_quick_letter() {
+  local room
+  for _ in 1 2 3; do
+    room=$(settings_room)
+    # shellcheck disable=SC2046
+    settings_type $(settings_at "Quick message" 153 30) a
+    for _ in $(seq 50); do [ "$(settings_room)" = $((room - 1)) ] && return 0; sleep 0.1; done
+  done
+  fail "the quick message edit never took a typed letter (the counter says $(settings_room) left)"
+}
 settings_toggle "Typing indicator"
 expect_setting .typing_indicator false
 mark_dump
-click "$quick_x" "$quick_y"
-xdotool type --delay 30 "a"
+settings_quick_letter
 step typing-indicator-off
-settings_no_dump '/chatbox/typing T' 1.5
-xdotool key --window "$window" BackSpace
+# The sender's next text comes from a cycle that saw the edit with its letter.
+sender_caught_up
+expect_no_dump '/chatbox/typing T'
+xdotool key BackSpace
+wait_frames
 settings_toggle "Typing indicator"
 expect_setting .typing_indicator true
 mark_dump
-click "$quick_x" "$quick_y"
-xdotool type --delay 30 "a"
+settings_quick_letter
 expect_dump '/chatbox/typing T #T'
 step typing-indicator-on
 mark_dump
-xdotool key --window "$window" BackSpace
+xdotool key BackSpace
 expect_dump '/chatbox/typing F #F'
 settings_rest
 click 330 61  # the edit lets go
@@ -427,7 +437,7 @@ done
 [ "$g2" -lt $((g1 - 40)) ] || fail "the swatches did not dim (green swatch $green_before, then $green_dim)"
 step accent-match-art
 click "$green_x" "$green_y"
-sleep 1
+wait_frames 10  # a click that took would have been saved in the frame that took it
 [ "$(setting .accent)" = '"Pink"' ] || fail "a dimmed swatch took a click"
 settings_toggle "Match album art"
 expect_setting .accent_from_art false
@@ -440,8 +450,10 @@ wait_text "Version 0.6 · C++20 and Dear ImGui, built for Linux"
 read -r about_x about_y _ < <(settings_box "Orvane Chatbox")
 settings_rest
 settings_crop logo-1 $((about_x - 56)) $((about_y - 12)) 48 68
-for _ in $(seq 20); do
-  sleep 0.2
+# Looked at again, a new frame each time, until it differs from the first look (10 s at most).
+looked=$SECONDS
+while [ $((SECONDS - looked)) -le 10 ]; do
+  wait_frames
   settings_crop logo-2 $((about_x - 56)) $((about_y - 12)) 48 68
   settings_same logo-1 logo-2 || break
 done
