@@ -226,6 +226,24 @@ click() {
   wait_frames
 }
 
+# drag_along X Y DX...: a drag along the row Y (window coordinates), pressed at X plus the first DX,
+# moved through the others and let go at the last; the press, each move and the release seen by
+# frames of the program's before the next.
+drag_along() {
+  local x=$1 y=$2 dx=$3
+  shift 3
+  xdotool mousemove --window "$window" $((x + dx)) "$y"
+  wait_frames
+  xdotool mousedown 1
+  wait_frames
+  for dx in "$@"; do
+    xdotool mousemove --window "$window" $((x + dx)) "$y"
+    wait_frames
+  done
+  xdotool mouseup 1
+  wait_frames
+}
+
 # type_text TEXT: TEXT typed into whatever has the keyboard, returning once the window has taken every
 # key: it takes about one typed character a frame, so it is given two frames for each and two more.
 # Characters beyond ASCII are first put on keys of their own (BIND_KEYS), which xdotool then presses.

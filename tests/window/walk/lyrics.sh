@@ -127,16 +127,7 @@ step lyrics-offset-click
 # The handle pressed, moved 60 px left in steps of 10 and let go, each event seen by a frame before
 # the next.
 read -r x y <<<"$(slider_point 0.8)"
-xdotool mousemove --window "$window" "$x" "$y"
-wait_frames
-xdotool mousedown 1
-wait_frames
-for dx in 10 20 30 40 50 60; do
-  xdotool mousemove --window "$window" $((x - dx)) "$y"
-  wait_frames
-done
-xdotool mouseup 1
-wait_frames
+drag_along "$x" "$y" 0 -10 -20 -30 -40 -50 -60
 dragged=$(expect_offset_change "$offset")
 [ "$dragged" -lt "$offset" ] || fail "a drag to the left moved the lyrics offset from $offset to $dragged ms"
 expect_setting .lyrics_offset_ms "$dragged"

@@ -86,17 +86,8 @@ interval=$(setting .interval_secs)
 # messages_drag_field DX: the field pressed, moved DX pixels in steps of 20, and released, each event
 # seen by a frame before the next (the press must find the field hovered, the release end the moves).
 messages_drag_field() {
-  local x
-  xdotool mousemove "$field_x" "$field_y"
-  wait_frames
-  xdotool mousedown 1
-  wait_frames
-  for x in $(seq "$field_x" $(($1 > 0 ? 20 : -20)) $((field_x + $1))); do
-    xdotool mousemove "$x" "$field_y"
-    wait_frames
-  done
-  xdotool mouseup 1
-  wait_frames
+  # shellcheck disable=SC2046
+  drag_along "$field_x" "$field_y" $(seq 0 $(($1 > 0 ? 20 : -20)) "$1")
 }
 # Far past either end (0.25 a pixel) the value stops at the range's end, 60 or 1.
 for case in "600 60" "-360 1"; do

@@ -134,16 +134,7 @@ modules_open_card "Status messages" "Rotating lines you write (AFK replaces this
 read -r left top width _ <<<"$(text_box "Switch every")"
 field_x=$((left + width + 36))
 field_y=$((top + 12))
-xdotool mousemove "$field_x" "$field_y"
-wait_frames
-xdotool mousedown 1
-wait_frames
-for dx in 10 20 30 40 50 60; do
-  xdotool mousemove $((field_x + dx)) "$field_y"
-  wait_frames
-done
-xdotool mouseup 1
-wait_frames
+drag_along "$field_x" "$field_y" 0 10 20 30 40 50 60
 for _ in $(seq 100); do [ "$(setting .rotate_every)" != 3 ] && break; sleep 0.1; done
 rotate_every=$(setting .rotate_every)
 [ "$rotate_every" -gt 3 ] && [ "$rotate_every" -le 60 ] || fail "dragging right made rotate_every $rotate_every"

@@ -3,7 +3,6 @@
 # checked on screen, in what VRChat gets and in the settings file. AFK stays on from the first row to
 # the last, so its subtitle can be seen counting a whole minute while the other rows run.
 source "$here/shared/dump_order.sh"
-source "$here/shared/drag_along.sh"
 go_page 1 "In your chatbox"
 if [ -n "$(text_box "Start sending")" ]; then click_text "Start sending"; fi
 wait_text "Stop sending"

@@ -13,7 +13,6 @@ verify_button="$(glyph e40c)  Verify code"
 sign_out_button="$(glyph e42a)  Sign out"
 open_search_button="$(glyph e5de)  Open search"
 source "$here/shared/dump_order.sh"
-source "$here/shared/drag_along.sh"
 
 # --- helpers of this section --------------------------------------------------------------------------
 # settings_box WORDS: the text's "left top width height" once it is at rest (the page scrolls
