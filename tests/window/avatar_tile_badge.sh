@@ -33,8 +33,7 @@ hover_first_tile() {
   xdotool mousemove --window "$window" $((left - 11 + 40)) $((top - 116 + 50))
   # Three bars say the words; the fourth one is the badge.
   wait_text "Open on vrchat.com" 5 4
-  sleep 0.3  # the badge's fade-in, for the picture
-  wait_frames 3
+  wait_settled  # the fades over, for the picture
   import -window root -crop "${width}x${height}+0+0" +repage "$shots/avatar-tile-badge-$name.png"
   echo "avatar_tile_badge: $shots/avatar-tile-badge-$name.png"
   # No box of the words may cross the box of the initials.

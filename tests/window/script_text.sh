@@ -44,8 +44,7 @@ for name in arabic hebrew mixed; do
     drawn=$(drawn_form "$message" "$i")
     drawn_ok "$name" "$drawn" || fail "the $name message is drawn as \"$drawn\""
   done
-  sleep 0.3  # the preview's fade, for the picture
-  wait_frames 3
+  wait_settled  # the fades over, for the picture
   screenshot "script-text-$name"
   n=$((n + 1))
   [ "$name" = mixed ] || stop_program
