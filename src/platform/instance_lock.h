@@ -1,32 +1,47 @@
 #pragma once
-// One running copy of the program per settings folder. The copy that starts first holds a lock on
-// "running.lock" in the settings folder for as long as it runs (see file_lock.h: it goes with the
-// process, however that ends) and writes its process id into that file, so that a later start can
-// find it and ask it to come to the front. The file stays when the copy ends; unlocked, it means
-// nothing.
+// One running copy of the program per settings folder. The copy that starts first holds a lock on the
+// settings folder itself and one on "running.lock" in it for as long as it runs (see file_lock.h:
+// they go with the process, however that ends), and writes its process id into that file. Either
+// lock held elsewhere means another copy runs: the folder's lock keeps one copy per folder where the
+// file cannot be used, the file's keeps copies of earlier versions, which lock only the file, in
+// view. running.lock is used only while it is a file of the user's own (lock_file): in place of a
+// link, a folder, a FIFO or another user's file nothing is locked or written there. The file stays
+// when the copy ends; unlocked, it means nothing.
 #include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "base/result.h"
 #include "platform/file_lock.h"
 
 namespace orvane {
 
 inline constexpr std::string_view instance_lock_file_name = "running.lock";
 
-// Takes the lock of the settings `folder` (made, private to the user, when missing) and writes this
-// process's id into its file. A FileLock that holds nothing: another copy runs with this folder, and
-// nothing was written. An error: no lock can be had there (the folder cannot be made, a read-only
-// disk), and why.
-Result<FileLock> take_instance_lock(const std::filesystem::path& folder);
+struct InstanceLock {
+    FileLock folder;            // the settings folder itself
+    FileLock file;              // running.lock, with this process's id in it
+    bool elsewhere = false;     // another copy holds the folder's lock or the file's: nothing is held
+    std::string folder_problem;  // why the folder could not be locked ("" when it was, or elsewhere)
+    std::string file_problem;    // why running.lock was not used ("" when it was, or elsewhere)
 
-// The process that holds the folder's lock, by the id in its file: only when that process has the
-// file open (the id a copy left behind may name an unrelated program by now) and is not this one.
-// None while the holder has not written its id yet, or when it cannot be told (another user's).
-std::optional<pid_t> instance_lock_holder(const std::filesystem::path& folder,
-                                          const std::filesystem::path& proc_root = "/proc");
+    // Whether this copy is the one for its folder: another start finds it.
+    bool held() const { return folder.held() || file.held(); }
+    // No lock at all could be had: a second copy started with this folder would run unseen.
+    bool none() const { return !elsewhere && !held(); }
+};
+
+// Takes the lock of the settings `folder` (made, private to the user, when missing) and, when it has
+// the file's, writes this process's id into it.
+InstanceLock take_instance_lock(const std::filesystem::path& folder);
+
+// What the window tells the user when no lock could be had (none()), "" otherwise.
+std::string unseen_copy_notice(const InstanceLock& lock);
+
+// The copy of this program (program_copy.h) that holds the folder's lock or its file's, told by the
+// locks that the system lists for each of its open files; none when no other copy holds one.
+std::optional<pid_t> instance_lock_holder(const std::filesystem::path& folder);
 
 }  // namespace orvane

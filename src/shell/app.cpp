@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <GLFW/glfw3.h>
 
@@ -77,6 +78,7 @@ void App::update() {
 
     update_album_art(media, now);
     update_style(config);
+    if (!startup_notice_.empty()) push_toast(toasts_, now, icon::warning, std::exchange(startup_notice_, {}), theme_.amber);
 
     // The shortcut, the sidebar and the pages may change the page in this frame; it changes at the
     // end of the frame.

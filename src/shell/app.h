@@ -47,6 +47,9 @@ struct CreationContext {
     WorkerLinks links;
     std::uint16_t listen_port = osc_listen_port;  // 0: a port the system picks
     std::string window_socket_address = "0.0.0.0:0";
+    // Shown as a warning toast in the first frame, when not empty: what start-up could not do that
+    // the user should know of (the settings folder that cannot be locked).
+    std::string startup_notice;
 };
 
 // A settings save that failed is tried again no sooner than this.
@@ -106,6 +109,7 @@ private:
     std::optional<Instant> save_failed_at_;  // the last attempt, while saving fails
     Config saved_config_;
     std::vector<Toast> toasts_;
+    std::string startup_notice_;  // toasted in the first frame
     std::optional<AlbumArt> album_art_;
     std::string preview_text_;
     PageTable pages_;

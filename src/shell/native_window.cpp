@@ -78,6 +78,14 @@ Result<GLFWwindow*> open_native_window(const std::string& app_name, const Window
     return window;
 }
 
+void close_native_window(GLFWwindow* window) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
 void render_frame(GLFWwindow* window, const std::array<float, 4>& clear) {
     ImGui::Render();
     int fb_w = 0, fb_h = 0;

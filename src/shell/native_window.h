@@ -28,6 +28,10 @@ WindowOptions program_window_options(int width, int height);
 // for it. The error says why it could not be opened.
 Result<GLFWwindow*> open_native_window(const std::string& app_name, const WindowOptions& options);
 
+// Closes what open_native_window opened (the ImGui context and backends, the window, GLFW), so that
+// another window can be opened after it.
+void close_native_window(GLFWwindow* window);
+
 // Renders the ImGui frame built since ImGui::NewFrame over the window cleared with `clear` (straight
 // RGBA floats); the caller swaps the buffers.
 void render_frame(GLFWwindow* window, const std::array<float, 4>& clear);

@@ -1,8 +1,10 @@
 #include "shell/run_loop.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -22,8 +24,15 @@ namespace {
 // (ImGui takes about two for each typed letter; one costs well under a millisecond undrawn).
 constexpr int max_updates_at_close = 64;
 
-// Set by the front-request thread, taken by the loop, which that thread wakes.
-std::atomic<bool> front_requested{false};
+// The starts that asked for the window since the loop last looked, by process id (0: a sender the
+// system did not name): added by the front-request thread, which wakes the loop, taken by the loop.
+std::mutex front_requests_mutex;
+std::vector<pid_t> front_requests;
+
+std::vector<pid_t> take_front_requests() {
+    std::lock_guard hold(front_requests_mutex);
+    return std::exchange(front_requests, {});
+}
 
 // A window brought forward that has no focus this long after is marked as wanting attention
 // instead (a window manager that prevents focus stealing leaves it where it was).
@@ -43,8 +52,11 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
     if (!opened) return make_error(opened.error());
     GLFWwindow* window = *opened;
     // Without the thread a later start's request goes unanswered; the window works all the same.
-    (void)spawn_front_request_waiter([] {
-        front_requested = true;
+    (void)spawn_front_request_waiter([](pid_t from) {
+        {
+            std::lock_guard hold(front_requests_mutex);
+            front_requests.push_back(from);
+        }
         glfwPostEmptyEvent();
     });
 
@@ -83,8 +95,15 @@ Status run_native(const std::string& app_name, const WindowOptions& options, con
             glfwWaitEvents();
         }
         if (closing()) break;
-        if (front_requested.exchange(false)) {
+        if (const std::vector<pid_t> asked = take_front_requests(); !asked.empty()) {
+            // A close request sent before the start asked ends the loop instead, unanswered: the start
+            // then runs once this copy has gone. The question to the display (the focus) is answered
+            // only after every event sent to the window before it, which the poll then takes in.
+            (void)glfwGetWindowAttrib(window, GLFW_FOCUSED);
+            glfwPollEvents();
+            if (closing()) break;
             bring_to_front(window);
+            for (const pid_t start : asked) (void)answer_front_request(start);
             attention_check = glfwGetTime() + attention_after;
         }
         if (glfwGetTime() >= attention_check) {

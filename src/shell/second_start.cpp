@@ -3,15 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
-#include "platform/front_request.h"
-#include "platform/instance_lock.h"
+#include "platform/running_copy.h"
 #include "shell/fonts.h"
 #include "shell/native_window.h"
 #include "shell/palette.h"
@@ -23,23 +21,27 @@ namespace orvane {
 
 namespace {
 
-// How long a start looks for the running copy's id: its holder writes it right after taking the
-// lock, so only a start that came at that very moment (or a holder that is no copy of ours) waits.
-constexpr auto holder_search = std::chrono::seconds(1);
-constexpr auto holder_search_step = std::chrono::milliseconds(20);
+// How long a start waits for the running copy's answer before it says so in a window: a copy answers
+// within a frame or two, one still starting once its window is up.
+constexpr auto answer_wait = std::chrono::seconds(2);
+constexpr auto answer_step = std::chrono::milliseconds(50);
 
-// The message and a button that closes it; Enter, Escape and the window's close button do too.
-void show_already_running() {
+// The message and a button that closes it; Enter, Escape and the window's close button do too. It
+// goes by itself when the copy answers after all or the lock comes free: the outcome says which, or
+// Waiting when the user closed it.
+RunningCopyRequest::Outcome show_already_running(RunningCopyRequest& request) {
+    using Outcome = RunningCopyRequest::Outcome;
     WindowOptions options = program_window_options(440, 132);
     options.resizable = false;
     auto opened = open_native_window("Orvane Chatbox", options);
-    if (!opened) return;  // no display: the line on the error stream is all there is
+    if (!opened) return Outcome::Waiting;  // no display: the line on the error stream is all there is
     GLFWwindow* window = *opened;
     install_font_definitions(build_font_definitions(system_font_sources()));
     const Theme theme = make_theme(accent_color(Accent::Blue));
     build_style(ImGui::GetStyle(), theme.accent_color, theme);
-    const std::unique_ptr<TextMap> text_map = TextMap::from_environment();
+    std::unique_ptr<TextMap> text_map = TextMap::from_environment();
     const ImVec4 bg = to_imgui_vec4(theme.bg);
+    Outcome outcome = Outcome::Waiting;
     for (bool done = false; !done;) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
@@ -63,27 +65,39 @@ void show_already_running() {
         if (text_map) text_map->end_frame();
         render_frame(window, {bg.x, bg.y, bg.z, 1.0f});
         glfwSwapBuffers(window);
-        glfwWaitEventsTimeout(0.25);
+        glfwWaitEventsTimeout(0.1);
         done = done || glfwWindowShouldClose(window);
+        if (!done) {
+            outcome = request.step(std::chrono::milliseconds(0));
+            done = outcome != Outcome::Waiting;
+        }
     }
+    text_map.reset();
+    close_native_window(window);
+    return outcome;
 }
 
 }  // namespace
 
-std::optional<FileLock> defer_to_running_copy(const std::filesystem::path& folder) {
-    const auto deadline = std::chrono::steady_clock::now() + holder_search;
-    for (;;) {
-        if (const auto holder = instance_lock_holder(folder); holder && send_front_request(*holder)) {
-            std::fprintf(stderr, "%s Its window was asked to come to the front.\n", already_running_text.data());
-            return std::nullopt;
-        }
-        // The copy may have ended meanwhile (closed just before this start): then this one runs.
-        if (auto lock = take_instance_lock(folder); lock && lock->held()) return std::move(*lock);
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(holder_search_step);
+std::optional<InstanceLock> defer_to_running_copy(const std::filesystem::path& folder) {
+    using Outcome = RunningCopyRequest::Outcome;
+    RunningCopyRequest request(folder);
+    const auto deadline = std::chrono::steady_clock::now() + answer_wait;
+    Outcome outcome = Outcome::Waiting;
+    while (outcome == Outcome::Waiting && std::chrono::steady_clock::now() < deadline) {
+        outcome = request.step(answer_step);
     }
-    std::fprintf(stderr, "%s\n", already_running_text.data());
-    show_already_running();
+    if (outcome == Outcome::Waiting) {
+        std::fprintf(stderr, "%s\n", already_running_text.data());
+        outcome = show_already_running(request);
+    }
+    if (outcome == Outcome::Free) {
+        std::fprintf(stderr, "The copy of Orvane Chatbox that held the settings folder has ended: this one runs.\n");
+        return request.take_lock();
+    }
+    if (outcome == Outcome::Answered) {
+        std::fprintf(stderr, "%s Its window was asked to come to the front.\n", already_running_text.data());
+    }
     return std::nullopt;
 }
 

@@ -194,6 +194,7 @@ Result<std::unique_ptr<App>> App::create(const CreationContext& cc) {
     // The window's own UDP socket; none when it cannot be bound.
     app->window_osc_ = WindowOsc(bind_window_socket(cc.window_socket_address), *listener);
     app->pages_ = cc.pages;
+    app->startup_notice_ = cc.startup_notice;
     // The loaded settings count as saved: nothing is written at start.
     app->saved_config_ = config;
     return app;

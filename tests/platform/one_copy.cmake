@@ -1,9 +1,7 @@
-# Processes of their own for the tests of one running copy: one that takes a settings folder's lock
-# (held, let go at exit, free after kill -9), and one that takes front requests.
-foreach(tool instance_lock_tool front_request_tool)
-  add_executable(${tool} ${CMAKE_CURRENT_SOURCE_DIR}/tools/${tool}.cpp)
-  target_link_libraries(${tool} PRIVATE orvane_core)
-  add_dependencies(platform_tests ${tool})
-endforeach()
-target_compile_definitions(platform_tests PRIVATE
-  INSTANCE_LOCK_TOOL="$<TARGET_FILE:instance_lock_tool>" FRONT_REQUEST_TOOL="$<TARGET_FILE:front_request_tool>")
+# Copies of the one-copy machinery in processes of their own (the settings folder's lock, front
+# requests and their answers), all of one executable: a request goes only to a copy of the program
+# that sends it.
+add_executable(running_copy_tool ${CMAKE_CURRENT_SOURCE_DIR}/tools/running_copy_tool.cpp)
+target_link_libraries(running_copy_tool PRIVATE orvane_core)
+add_dependencies(platform_tests running_copy_tool)
+target_compile_definitions(platform_tests PRIVATE RUNNING_COPY_TOOL="$<TARGET_FILE:running_copy_tool>")

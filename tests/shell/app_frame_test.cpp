@@ -49,6 +49,21 @@ TEST_F(AppFrame, SavesOnlyInTheFrameThatChangedASetting) {
     EXPECT_FALSE(saved());  // nothing changed since: nothing written
 }
 
+// What start-up could not do (the settings folder that cannot be locked) is told in the first frame.
+TEST_F(AppFrame, TheStartUpNoticeIsToastedOnceInTheFirstFrame) {
+    const std::string notice =
+        "Can't lock the settings folder (Not a directory): starting the program again would run a second copy";
+    start("", [&](CreationContext& cc) { cc.startup_notice = notice; });
+    frame();
+    ASSERT_EQ(app->toasts().size(), 1u);
+    EXPECT_EQ(app->toasts()[0].text, notice);
+    EXPECT_EQ(app->toasts()[0].icon, icon::warning);
+    EXPECT_EQ(app->toasts()[0].colour, app->theme().amber);
+    run(1.0);
+    EXPECT_TRUE(drew(notice));
+    EXPECT_EQ(app->toasts().size(), 1u);  // once
+}
+
 TEST_F(AppFrame, ToastsFollowSendingOnAndOff) {
     start();
     run(0.1);

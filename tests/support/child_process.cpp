@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -124,6 +125,19 @@ int ChildProcess::wait(std::chrono::milliseconds timeout) {
     }
     stop();
     return -1;
+}
+
+bool process_runs(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* file = std::fopen(path, "r");
+    if (!file) return false;
+    char line[512] = {};
+    const std::size_t n = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    // "PID (NAME) STATE ...": the name may hold blanks and parentheses, the state follows its last ")".
+    const char* name_end = std::strrchr(line, ')');
+    return n > 0 && name_end && name_end[1] == ' ' && name_end[2] != 'Z' && name_end[2] != '\0';
 }
 
 int run_command(const std::vector<std::string>& argv, std::string* output) {

@@ -38,6 +38,10 @@ private:
     std::thread reader_;
 };
 
+// Whether the process runs: neither ended nor ended and waiting to be reaped (a child that was
+// killed but not yet waited for still answers kill(pid, 0)).
+bool process_runs(pid_t pid);
+
 // Runs a command to the end (at most 60 s) and returns its exit status (-1 when it could not start
 // or did not end) and its output.
 int run_command(const std::vector<std::string>& argv, std::string* output = nullptr);
