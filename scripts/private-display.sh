@@ -3,8 +3,10 @@
 # first display number free in this network namespace, listening on its abstract socket alone: no
 # socket file in /tmp/.X11-unix (which the desktop's X servers share), no lock file, no TCP port, so
 # nothing outside the namespace can reach it and it can stand for no other display. Exports DISPLAY
-# and LIBGL_ALWAYS_SOFTWARE and sets xvfb_pid; false when it did not start (FOLDER/xvfb.log says why).
-# Run it inside scripts/in-private-network (or in-private-session), where /tmp/.X11-unix is covered too.
+# and LIBGL_ALWAYS_SOFTWARE and sets xvfb_pid; false when it did not start (FOLDER/xvfb.log says why),
+# and 3 when the server made a socket or lock file after all: it is then stopped, and the last line of
+# FOLDER/xvfb.log names the file. Run it inside scripts/in-private-network (or in-private-session),
+# where /tmp/.X11-unix is covered too.
 start_private_display() {
   local folder=$1 size=${2:-1400x940}
   : >"$folder/display"
@@ -13,6 +15,16 @@ start_private_display() {
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$folder/display" ] && break; sleep 0.1; done
   [ -s "$folder/display" ] || return 1
-  export DISPLAY=":$(head -n 1 "$folder/display")"
+  local number made
+  number=$(head -n 1 "$folder/display")
+  for made in "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"; do
+    if [ -e "$made" ]; then
+      kill "$xvfb_pid" 2>/dev/null || true
+      wait "$xvfb_pid" 2>/dev/null || true
+      echo "the X server made $made: it must listen on its abstract socket alone" >>"$folder/xvfb.log"
+      return 3
+    fi
+  done
+  export DISPLAY=":$number"
   export LIBGL_ALWAYS_SOFTWARE=1
 }

@@ -14,6 +14,11 @@ if [ "${ORVANE_PRIVATE_NETWORK:-}" != "$(readlink /proc/self/ns/net)" ] ||
   [ -z "${ORVANE_PRIVATE_SESSION:-}" ] || [ "$ORVANE_PRIVATE_SESSION" != "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/in-private-session" bash "$(realpath "$0")" "$@"
 fi
+# The session bus must be the session's own, never the one of the desktop this was started from.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ "$DBUS_SESSION_BUS_ADDRESS" = "${ORVANE_CALLER_BUS:-}" ]; then
+  echo "FAIL: the test's session uses the session bus it was started from (${DBUS_SESSION_BUS_ADDRESS:-none})" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 pids=()
@@ -40,7 +45,9 @@ start_display() {
   display_size=${1:-$display_size}
   for _ in $(seq 3); do
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
-    start_private_display "$work" "$display_size" || true
+    local started=0
+    start_private_display "$work" "$display_size" || started=$?
+    [ "$started" != 3 ] || fail "$(tail -n 1 "$work/xvfb.log")"
     pids+=("$xvfb_pid")
     # Mesa's software rasterizer starts a thread per core in every program: with several windows
     # under test at once that is many times more threads than cores. Two each, the two processors
@@ -194,6 +201,24 @@ start_against_vrchat() {
   start_display
   start_vrchat_stand_in
   start_program "$1" "$(vrchat_settings "${2:-}")"
+}
+
+# start_copy LOG TEXT_MAP: another start of the program with the settings folder and HOME of
+# start_program, in the background, its output in LOG and its text map in TEXT_MAP; sets copy_pid.
+start_copy() {
+  local home=${program_home:-$work/home}
+  env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
+    PATH="$work/bin:$PATH" ORVANE_TEXT_MAP="$2" "$program" >"$1" 2>&1 &
+  copy_pid=$!
+  pids+=("$copy_pid")
+}
+
+# ended PID: the process has ended: reaped, or a zombie. Its state is read once: bash reaps its
+# children whenever it likes, so a process seen as a zombie may be gone at the next look.
+ended() {
+  local state
+  state=$(sed -n 's/^State:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null || true)
+  [ -z "$state" ] || [ "${state:0:1}" = Z ]
 }
 
 stop_program() {

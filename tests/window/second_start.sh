@@ -3,9 +3,10 @@
 # running copy alone: it writes nothing to the settings folder, asks no keyring, binds no port and
 # ends with status 0, after asking the running copy to come to the front, which it does from
 # minimised under a window manager. The first copy's saved changes survive the second start and its
-# own end. Where the running copy cannot be reached (the lock held by a process that wrote no id),
-# the second start says "Orvane Chatbox is already running." in a small window until it is closed. A
-# copy killed with -9 leaves no lock behind: the next start runs.
+# own end. Where the running copy cannot be reached (the lock held by a process of another program),
+# the second start says "Orvane Chatbox is already running." in a small window until it is closed, or
+# until the lock comes free: the program then runs in its place. A copy killed with -9 leaves no lock
+# behind: the next start runs.
 #   second_start.sh PROGRAM SCREENSHOT_FOLDER
 program=$1
 shots=$2
@@ -30,16 +31,6 @@ wait_until() {
   "$@"
 }
 has_window() { [ -n "$(window_of "$1")" ]; }
-# start_copy LOG TEXT_MAP: the program in the background with the settings folder of start_program;
-# sets copy_pid.
-start_copy() {
-  env HOME="$home" APPDATA="$home/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
-    PATH="$work/bin:$PATH" ORVANE_TEXT_MAP="$2" "$program" >"$1" 2>&1 &
-  copy_pid=$!
-  pids+=("$copy_pid")
-}
-# ended PID: the process has ended (reaped by `wait` below, or a zombie).
-ended() { ! kill -0 "$1" 2>/dev/null || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 # expect_exit PID SECONDS WHAT: the process ends within SECONDS with status 0.
 expect_exit() {
   wait_until "$2" ended "$1" || fail "$3 still runs after $2 s"
@@ -100,6 +91,29 @@ grep -q "Orvane Chatbox is already running." "$work/message.log" || fail "the se
 kill "$holder_pid"
 wait_until 10 flock -n "$folder/running.lock" true || fail "the folder's lock stays held after its holder ended"
 echo "second start: a copy that cannot be reached is named in a small window, closed with status 0"
+
+# --- the lock comes free while the message shows: the start runs after all -----------------------------
+( flock 9 && exec sleep 600 ) 9>"$folder/running.lock" &
+holder_pid=$!
+pids+=("$holder_pid")
+wait_until 10 bash -c "! flock -n '$folder/running.lock' true" || fail "flock never took the folder's lock"
+start_copy "$work/freed.log" "$work/textmap.txt"
+program_pid=$copy_pid
+wait_until 30 has_window "$program_pid" || fail "no message window; its output: $(cat "$work/freed.log")"
+wait_still "Orvane Chatbox is already running."
+kill "$holder_pid"
+# The message goes by itself and the same process shows the program's window, on its Home page, and
+# no other (the new window may have the message's id: the display gives ids to each connection anew).
+wait_still "${page_subtitles[home]}" 60
+windows=$(xdotool search --all --pid "$program_pid" --name '^Orvane Chatbox$' 2>/dev/null || true)
+[ "$(wc -w <<<"$windows")" = 1 ] || fail "the process shows the windows $windows, not the program's alone"
+window=$windows
+width=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')
+[ "${width:-0}" -ge 1000 ] || fail "the window left is $width wide: the message's, not the program's"
+screenshot second_start_freed
+"$CLOSE_WINDOW" "$window" || fail "the window did not take the close request"
+expect_exit "$program_pid" 20 "the start that ran once the lock came free"
+echo "second start: the message goes and the program runs when the lock comes free while it shows"
 
 # --- the running copy is reached: it comes to the front, its saved change stays -------------------------
 # A window manager, so that the window can be minimised and brought back.
@@ -167,3 +181,22 @@ start_program "$program" "" settings
 has_setting notify_sound false || fail "notify_sound is $(setting notify_sound) after the restarts"
 stop_program
 echo "second start: a start after kill -9 runs"
+
+# --- no lock at all: the window says that a second copy would go unseen ----------------------------------
+# A settings folder below a file cannot be made, by root neither.
+printf 'a file where a folder should be\n' >"$work/blocked"
+env HOME="$home" APPDATA="$work/blocked/appdata" USERPROFILE="$home/profile" XDG_CONFIG_HOME="$home/.config" \
+  PATH="$work/bin:$PATH" ORVANE_TEXT_MAP="$work/textmap.txt" "$program" >"$work/unlocked.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+wait_until 60 has_window "$program_pid" || fail "no window without a lock; its output: $(cat "$work/unlocked.log")"
+window=$(window_of "$program_pid")
+wait_text "Can't lock the settings folder (Not a directory): starting the program again would run a second copy"
+screenshot second_start_unlocked
+grep -q "No lock on the settings folder, so a second copy would go unseen: .*Not a directory" "$work/unlocked.log" ||
+  fail "nothing said on the error stream: $(cat "$work/unlocked.log")"
+[ ! -e "$work/blocked/appdata" ] && [ "$(cat "$work/blocked")" = "a file where a folder should be" ] ||
+  fail "something was made or written at the settings folder that cannot be"
+"$CLOSE_WINDOW" "$window" || fail "the window did not take the close request"
+expect_exit "$program_pid" 20 "the copy without a lock"
+echo "second start: without any lock the window says that a second copy would go unseen"

@@ -3,10 +3,17 @@
 
 #include <libsecret/secret.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+
 #include "engine/settings_file.h"
 #include "platform/base64.h"
+#include "platform/file_lock.h"
 #include "platform/secret_key.h"
 #include "support/child_process.h"
+#include "support/eventually.h"
 #include "support/temp_dir.h"
 #include "support/config_print.h"
 
@@ -171,4 +178,39 @@ TEST(SecretService, CopiesStartingAtOnceMakeOneKey) {
         }
         EXPECT_EQ(secrets_under(item).size(), 1u);
     }
+}
+
+// While one copy holds the user's lock for a new key (it is making one), another copy that found no
+// key waits for it and stores none; once the lock is let go it looks again and stores the one key.
+TEST(SecretService, NoKeyIsStoredWhileAnotherCopyMakesOne) {
+    const std::string item = "test-key-lock";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr);
+    const std::filesystem::path lock_path = std::filesystem::path(runtime) / "orvane-chatbox-new-key.lock";
+    auto making = lock_file(lock_path, true);
+    ASSERT_TRUE(making.ok()) << making.error();
+    ASSERT_TRUE(making->held());
+
+    test::ChildProcess copy({COOKIE_KEY_TOOL, "--item", item, "seal", "auth=waited"});
+    // The system lists the copy's request as blocked ("-> FLOCK ... PID") once it waits for the lock.
+    const std::string waiting = std::to_string(copy.pid());
+    const bool waits = test::eventually(
+        [&] {
+            const std::string locks = test::read_file("/proc/locks");
+            std::istringstream lines(locks);
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+                if (w.size() > 5 && w[1] == "->" && w[2] == "FLOCK" && w[5] == waiting) return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(waits) << copy.output();
+    EXPECT_TRUE(secrets_under(item).empty());
+    EXPECT_TRUE(test::process_runs(copy.pid()));
+
+    *making = FileLock();  // let go
+    ASSERT_EQ(copy.wait(std::chrono::seconds(30)), 0) << copy.output();
+    EXPECT_EQ(secrets_under(item).size(), 1u);
 }
