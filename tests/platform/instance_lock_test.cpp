@@ -180,7 +180,10 @@ TEST(InstanceLock, WhatStandsAtTheLockFile) {
         EXPECT_EQ(second.elsewhere, c.taken != Taken::Nothing);
         EXPECT_FALSE(second.held());
         for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(state_of(kept[i]), before[i]) << kept[i];
-        ::chmod((folder / "running.lock").c_str(), 0600);  // so that the folder can be removed
+        // The file of mode 000 given back to the user, so that the folder can be removed.
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "running.lock"))) {
+            ::chmod((folder / "running.lock").c_str(), 0600);
+        }
     }
 }
 
