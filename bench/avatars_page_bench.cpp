@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "pages/router.h"
@@ -44,7 +43,7 @@ void BM_AvatarsPageFrame(benchmark::State& state) {
     test::GuiHarness gui;
     ::setenv("ORVANE_PAGE", "avatars", 1);
     CreationContext cc;
-    cc.settings_path = std::filesystem::temp_directory_path() / "orvane-bench-none" / "config-v3.json";
+    cc.settings_path = "/dev/null/orvane-bench-none/config-v3.json";  // never made: nothing written
     cc.pages = page_table();
     auto app = App::create(cc);
     ::unsetenv("ORVANE_PAGE");

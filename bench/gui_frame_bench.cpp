@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,10 +25,11 @@ namespace {
 
 using namespace orvane;
 
-// Settings from a file of the benchmark's own (which does not exist: the defaults).
+// Settings from a file of the benchmark's own, under /dev/null where it can never be made: the
+// defaults, and nothing written.
 CreationContext bench_context() {
     CreationContext cc;
-    cc.settings_path = std::filesystem::temp_directory_path() / "orvane-bench-none" / "config-v3.json";
+    cc.settings_path = "/dev/null/orvane-bench-none/config-v3.json";
     cc.pages = page_table();
     return cc;
 }

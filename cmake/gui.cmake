@@ -33,9 +33,13 @@ add_library(orvane_imgui STATIC
   ${ORVANE_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
 target_include_directories(orvane_imgui SYSTEM PUBLIC
   ${ORVANE_IMGUI_DIR} ${ORVANE_IMGUI_DIR}/backends ${ORVANE_IMGUI_DIR}/misc/cpp ${ORVANE_IMGUI_DIR}/misc/freetype)
-# 32-bit characters: emoji and mathematical letters survive drawing and editing.
+# 32-bit characters: emoji and mathematical letters survive drawing and editing. Without SSE, ImGui's
+# reciprocal square root (the normals of anti-aliased edges) is 1/sqrtf, exact on every processor,
+# where SSE's rsqrtss is an approximation whose last bits differ between processor makers: the same
+# shapes land on the same coordinates everywhere. src/shell/painters.cpp stops a build without it.
 target_compile_definitions(orvane_imgui PUBLIC
-  IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE IMGUI_DISABLE_OBSOLETE_FUNCTIONS IMGUI_DEFINE_MATH_OPERATORS)
+  IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE IMGUI_DISABLE_OBSOLETE_FUNCTIONS IMGUI_DEFINE_MATH_OPERATORS
+  IMGUI_DISABLE_SSE)
 target_compile_options(orvane_imgui PRIVATE -w)
 target_link_libraries(orvane_imgui PUBLIC glfw OpenGL::GL Freetype::Freetype ${CMAKE_DL_LIBS})
 

@@ -24,9 +24,10 @@ add_test(NAME gui_window.screenshots
 set_tests_properties(gui_window.screenshots PROPERTIES
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;${ORVANE_TEST_ENV}" LABELS window TIMEOUT 300 PROCESSORS 2 SKIP_RETURN_CODE 77)
 
-# Without a display the run loop cannot start: the program says why and ends with exit code 1.
+# Without a display the run loop cannot start: the program says why and ends with exit code 1. Its
+# settings folder leads nowhere, so a line about that may come first.
 add_test(NAME gui.program_without_display
-  COMMAND bash -c "out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME=/nonexistent \"$0\" 2>&1); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && [[ $out == 'Error: '* ]]"
+  COMMAND bash -c "out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME=/dev/null/orvane-test-home \"$0\" 2>&1); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && grep -q '^Error: ' <<<\"$out\""
           $<TARGET_FILE:orvane-chatbox>)
 set_tests_properties(gui.program_without_display PROPERTIES LABELS gui TIMEOUT ${ORVANE_TEST_TIMEOUT}
   ENVIRONMENT "${ORVANE_TEST_ENV}")

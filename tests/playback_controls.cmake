@@ -8,8 +8,8 @@ target_include_directories(media_controls_mpris_tests PRIVATE ${CMAKE_CURRENT_LI
 target_link_libraries(media_controls_mpris_tests PRIVATE orvane_gui_harness orvane_test_support GTest::gtest_main)
 add_test(NAME gui.media_controls_mpris COMMAND dbus-run-session -- $<TARGET_FILE:media_controls_mpris_tests>)
 # The window's code without a GPU, against another program: both labels, so that either selects it.
-set_tests_properties(gui.media_controls_mpris PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
-  LABELS "gui;peer")
+set_tests_properties(gui.media_controls_mpris PROPERTIES TIMEOUT 300
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;${ORVANE_TEST_ENV}" LABELS "gui;peer")
 
 # A loopback stand-in of the lyrics service, for the Lyrics page's real-window test
 # (tests/window/lyrics_page.sh, registered with the other window tests).

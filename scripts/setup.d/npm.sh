@@ -20,8 +20,10 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 
 echo "npm.sh: installing the npm packages"
+# npm's cache and logs under the build folder, like the source fetch of imgui.sh: nothing in HOME.
+npm_opts=(--cache "$(pwd)/build/third_party/npm" --no-update-notifier --no-audit --no-fund --loglevel=error)
 if [ -f package-lock.json ]; then
-  npm ci --no-audit --no-fund --loglevel=error
+  npm ci "${npm_opts[@]}"
 else
-  npm install --no-audit --no-fund --loglevel=error
+  npm install "${npm_opts[@]}"
 fi

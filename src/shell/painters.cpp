@@ -10,6 +10,12 @@
 #include "shell/shown_text.h"
 #include "shell/strokes.h"
 
+// Anti-aliased edges must come out the same on every processor: with SSE, ImGui's reciprocal square
+// root is rsqrtss, whose last bits differ between processor makers (cmake/gui.cmake).
+#ifndef IMGUI_DISABLE_SSE
+#error "Dear ImGui must be built with IMGUI_DISABLE_SSE, so that ImRsqrt is the exact 1/sqrtf"
+#endif
+
 namespace orvane {
 
 namespace {

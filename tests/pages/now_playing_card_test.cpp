@@ -276,9 +276,13 @@ TEST(NowPlayingCard, NewTrackTilePopsInWithAnOvershoot) {
     const float overshoot = c.gui.bounds_of_colour(tile_top).GetWidth();
     for (int i = 0; i < 30; ++i) c.frame();
     const ImRect settled = c.gui.bounds_of_colour(tile_top);
-    // The straight part of the top edge (the corners shade away from the exact colour) of a 182-point tile.
-    EXPECT_NEAR(settled.GetWidth(), 182 - 2 * 10, 2);
-    EXPECT_NEAR(settled.Min.x - c.top_left.x, 30 + 10, 1);
+    // A 182-point tile, 30 in from the card's left and centred in its 246-point height. Its top colour
+    // starts half the anti-aliasing fringe below the top edge and runs along the straight part between
+    // the corners of radius 16 and round their upper points (lower down they shade away from it).
+    EXPECT_NEAR(settled.GetCenter().x - c.top_left.x, 30 + 182 / 2, test::edge_tolerance);
+    EXPECT_NEAR(settled.Min.y - c.top_left.y, (246 - 182) / 2 + test::fill_inset, test::edge_tolerance);
+    EXPECT_GE(settled.GetWidth(), 182 - 2 * 16);
+    EXPECT_LT(settled.GetWidth(), 182);
     EXPECT_GT(overshoot, settled.GetWidth() + 1);
 }
 

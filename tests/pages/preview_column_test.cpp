@@ -342,11 +342,12 @@ TEST_F(PreviewColumn, BannerDrainsAndItsCloseGlyphClearsTheMessage) {
     frame();
     const DrawnText* text = gui.find_text("Showing: back soon");
     ASSERT_NE(text, nullptr);
+    // The fill's own width: its solid part stops half the anti-aliasing fringe inside either end.
     const ImU32 fill = to_imgui(theme.accent_light);
-    const float full = gui.bounds_of_colour(fill).GetWidth();
+    const float full = gui.bounds_of_colour(fill).GetWidth() + 2 * test::fill_inset;
     clock.advance(5s);
     frame();
-    EXPECT_NEAR(gui.bounds_of_colour(fill).GetWidth(), full / 2, 1.0f);
+    EXPECT_NEAR(gui.bounds_of_colour(fill).GetWidth() + 2 * test::fill_inset, full / 2, test::edge_tolerance);
     // The close glyph: 24 left of the banner's right edge, level with the middle of the banner.
     const ImVec2 close(980 + 360 - 18 - 24, text->pos.y - 8 + 23);
     click(close);
@@ -484,7 +485,7 @@ TEST_F(PreviewColumn, BubblePopsAfterAChange) {
     const ImRect popped = gui.bounds_of_colour(bubble_fill);
     EXPECT_GT(popped.GetWidth(), rest.GetWidth() * 1.03f);
     run(0.4);
-    EXPECT_NEAR(gui.bounds_of_colour(bubble_fill).GetWidth(), rest.GetWidth(), 0.5f);
+    EXPECT_NEAR(gui.bounds_of_colour(bubble_fill).GetWidth(), rest.GetWidth(), test::edge_tolerance);
 }
 
 }  // namespace

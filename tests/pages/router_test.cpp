@@ -28,7 +28,7 @@ const Theme theme = make_theme(accent_color(Accent::Blue));
 class Router : public AppFixture {};
 
 // The vertical extents of the card frames filled in this colour in the central area, top to bottom.
-// A frame's fill has vertices only along its rounded corners (and half a pixel inside for the
+// A frame's fill has vertices only along its rounded corners (and half the fringe inside the
 // anti-aliased edge): a top and a bottom group for each card.
 std::vector<std::pair<float, float>> card_extents(ImU32 colour) {
     std::vector<float> ys;
@@ -47,7 +47,9 @@ std::vector<std::pair<float, float>> card_extents(ImU32 colour) {
         }
     }
     std::vector<std::pair<float, float>> out;
-    for (std::size_t i = 0; i + 1 < corners.size(); i += 2) out.emplace_back(corners[i].first - 0.5f, corners[i + 1].second + 0.5f);
+    for (std::size_t i = 0; i + 1 < corners.size(); i += 2) {
+        out.emplace_back(corners[i].first - test::fill_inset, corners[i + 1].second + test::fill_inset);
+    }
     return out;
 }
 
@@ -56,7 +58,9 @@ TEST_F(Router, CardsStack14ApartWith24AfterTheLast) {
     run(0.8);
     const auto cards = card_extents(to_imgui(app->theme().card));
     ASSERT_EQ(cards.size(), 5u);
-    for (std::size_t i = 1; i < cards.size(); ++i) EXPECT_NEAR(cards[i].first - cards[i - 1].second, 14.0f, 0.01f) << i;
+    for (std::size_t i = 1; i < cards.size(); ++i) {
+        EXPECT_NEAR(cards[i].first - cards[i - 1].second, 14.0f, test::edge_tolerance) << i;
+    }
     const ImGuiWindow* scroll = nullptr;
     for (ImGuiWindow* w : GImGui->Windows) {
         if (std::string_view(w->Name).find("/mainSettings") != std::string_view::npos) scroll = w;
@@ -65,7 +69,7 @@ TEST_F(Router, CardsStack14ApartWith24AfterTheLast) {
     // The first card starts at the top of the scrolled content; 24 follow the last.
     float heights = 0;
     for (const auto& [top, bottom] : cards) heights += bottom - top;
-    EXPECT_NEAR(scroll->ContentSize.y, heights + 4 * 14 + 24, 0.01f);
+    EXPECT_NEAR(scroll->ContentSize.y, heights + 4 * 14 + 24, test::edge_tolerance);
 }
 
 // Vertices of this colour in the central area (the preview column's cards have the same fill).

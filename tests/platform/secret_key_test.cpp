@@ -128,7 +128,7 @@ TEST(SecretKey, TheKeyInUseIsTheOneTheKeyringHolds) {
 
 TEST(SecretKey, NoSessionBusMeansNoKey) {
     // The real store against a bus that is not there: an error, not a hang and not a made-up key.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvane-test-bus", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/orvane-test-bus", 1);
     SecretServiceKeyStore store("test-no-bus");
     EXPECT_FALSE(store.lookup().ok());
     EXPECT_FALSE(open_cookie_protection(store, NewKey::Allowed).has_key());

@@ -35,6 +35,6 @@ TEST(TestSupport, RunsPeerPrograms) {
     std::string out;
     EXPECT_EQ(orvane::test::run_command({"sh", "-c", "echo hello; exit 3"}, &out), 3);
     EXPECT_EQ(out, "hello\n");
-    EXPECT_EQ(orvane::test::run_command({"/nonexistent/program"}), -1);
+    EXPECT_EQ(orvane::test::run_command({"/dev/null/program"}), -1);
     EXPECT_GT(orvane::test::free_udp_port(), 0);
 }

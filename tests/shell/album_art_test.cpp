@@ -55,13 +55,6 @@ std::vector<Quad> quads_with(const ImDrawList* dl, const ImTextureData& texture)
     return quads;
 }
 
-void expect_rect_near(const ImRect& got, const ImRect& want, float tolerance = 0.01f) {
-    EXPECT_NEAR(got.Min.x, want.Min.x, tolerance);
-    EXPECT_NEAR(got.Min.y, want.Min.y, tolerance);
-    EXPECT_NEAR(got.Max.x, want.Max.x, tolerance);
-    EXPECT_NEAR(got.Max.y, want.Max.y, tolerance);
-}
-
 ImRect square(ImVec2 centre, float side) {
     return ImRect(centre.x - side / 2, centre.y - side / 2, centre.x + side / 2, centre.y + side / 2);
 }
@@ -383,7 +376,7 @@ TEST_F(AlbumArtFrames, BackgroundLayers) {
     // The fill, and the gradient from 0.3 of the height down to bg at alpha 235.
     EXPECT_EQ(gui.bounds_of_colour(to_imgui(theme.bg)).Max.y, 880);
     const ImRect shade = gui.bounds_of_colour(to_imgui(at_alpha(theme.bg, 235)));
-    expect_rect_near(shade, ImRect(0, 880, 1340, 880));
+    EXPECT_TRUE(test::rect_near(shade, ImRect(0, 880, 1340, 880), 0.01f));
     EXPECT_EQ(gui.count_vertices(to_imgui(at_alpha(theme.bg, 235))), 2);
 
     // Two glow blobs drifting on their circles, tinted with the accent.
@@ -391,10 +384,10 @@ TEST_F(AlbumArtFrames, BackgroundLayers) {
         const std::vector<Quad> blobs = quads_with(dl, glow->data());
         ASSERT_EQ(blobs.size(), 2u);
         const float t = static_cast<float>(now);
-        expect_rect_near(blobs[0].rect, square(ImVec2(0.30f * w + 70 * std::cos(0.13f * t), 0.10f * h + 50 * std::sin(0.13f * t)), 1000), 0.05f);
-        expect_rect_near(blobs[1].rect,
-                         square(ImVec2(0.85f * w + 70 * std::cos(2.4f + 0.13f * t), 0.75f * h + 50 * std::sin(2.4f + 0.13f * t)), 820),
-                         0.05f);
+        const ImVec2 first(0.30f * w + 70 * std::cos(0.13f * t), 0.10f * h + 50 * std::sin(0.13f * t));
+        const ImVec2 second(0.85f * w + 70 * std::cos(2.4f + 0.13f * t), 0.75f * h + 50 * std::sin(2.4f + 0.13f * t));
+        EXPECT_TRUE(test::rect_near(blobs[0].rect, square(first, 1000), 0.05f));
+        EXPECT_TRUE(test::rect_near(blobs[1].rect, square(second, 820), 0.05f));
         EXPECT_EQ(blobs[0].colour, to_imgui(at_alpha(theme.accent_color, 30)));
         EXPECT_EQ(blobs[1].colour, to_imgui(at_alpha(theme.accent_color, 20)));
     };
@@ -410,9 +403,8 @@ TEST_F(AlbumArtFrames, BackgroundLayers) {
     // Halfway: e = 0.875, grey 61 at alpha 223, i.e. grey 70 at alpha 223 once straight.
     EXPECT_EQ(backdrop[0].colour, IM_COL32(70, 70, 70, 223));
     const float t = static_cast<float>(now);
-    expect_rect_near(backdrop[0].rect,
-                     square(ImVec2(w / 2 + 50 * std::sin(0.09f * t), 0.15f * h + 35 * std::cos(0.06f * t)), 1.35f * w),
-                     0.05f);
+    const ImVec2 centre(w / 2 + 50 * std::sin(0.09f * t), 0.15f * h + 35 * std::cos(0.06f * t));
+    EXPECT_TRUE(test::rect_near(backdrop[0].rect, square(centre, 1.35f * w), 0.05f));
     expect_blobs();
     paint(0.7);
     backdrop = quads_with(dl, art->blur->data());

@@ -51,12 +51,11 @@ TEST(CardFrame, StandardFrameAroundItsBodyAndFadedAsAWhole) {
     EXPECT_EQ(frame.Max, ImVec2(right, 50 + 18 + 40 + 18));
     EXPECT_EQ(body_at, ImVec2(68, 68));
     EXPECT_EQ(body_width, right - 18 - 68);
-    const ImRect fill = gui.bounds_of_colour(to_imgui(theme.card));
-    // Anti-aliasing keeps the solid part of the fill within half a point of the edge.
-    EXPECT_NEAR(fill.Min.x, frame.Min.x, 0.5f);
-    EXPECT_NEAR(fill.Min.y, frame.Min.y, 0.5f);
-    EXPECT_NEAR(fill.Max.x, frame.Max.x, 0.5f);
-    EXPECT_NEAR(fill.Max.y, frame.Max.y, 0.5f);
+    // The fill reaches the frame's edge all round: its solid part stops half the anti-aliasing fringe
+    // inside it.
+    ImRect solid = frame;
+    solid.Expand(-test::fill_inset);
+    EXPECT_TRUE(test::rect_near(gui.bounds_of_colour(to_imgui(theme.card)), solid, test::edge_tolerance));
     EXPECT_GT(gui.count_vertices(to_imgui(theme.line)), 0);
     // The shadow reaches below the frame: offset 10, blurred over 28.
     float lowest = 0;

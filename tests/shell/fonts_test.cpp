@@ -122,8 +122,8 @@ TEST(Fonts, CandidatesAreTriedInOrder) {
 
 TEST(Fonts, WithoutSystemFilesTheFamiliesFallBackToTheDefaults) {
     FontSources none;
-    none.ui = none.ui_semi = none.ui_bold = none.emoji = {"/nonexistent/font.ttf"};
-    none.fallbacks = {{"symbols", {"/nonexistent/a.ttf"}}, {"jp", {}}};
+    none.ui = none.ui_semi = none.ui_bold = none.emoji = {"/dev/null/font.ttf"};
+    none.fallbacks = {{"symbols", {"/dev/null/a.ttf"}}, {"jp", {}}};
     const FontDefinitions defs = build_font_definitions(none);
     EXPECT_EQ(defs.families.at(family_bold), defs.families.at(family_proportional));
     EXPECT_EQ(defs.families.at(family_display), defs.families.at(family_proportional));

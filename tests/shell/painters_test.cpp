@@ -125,19 +125,16 @@ TEST_F(PaintersDrawn, EqualizerAtRestAndBarFillAtZero) {
     const Rgba bar_colour = rgb(1, 2, 3), end = rgb(200, 10, 10);
     gui.frame([&] {
         ImDrawList* dl = ImGui::GetWindowDrawList();
+        // Without anti-aliasing a fill's vertices are its outline itself: where ImGui puts the fringe
+        // around round ends depends on how many points their arcs have.
+        dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
         paint_equalizer(dl, ImRect(100, 100, 130, 150), 12.34, 0.0f, bar_colour);
         paint_progress_bar(dl, ImRect(300, 100, 500, 106), 0.0f, end, end, false);
     });
     // Amplitude 0: every bar is 18 % of 50 high, standing on the bottom.
-    const ImRect bars = gui.bounds_of_colour(to_imgui(bar_colour));
-    EXPECT_NEAR(bars.Min.y, 150 - 9, 0.6);
-    EXPECT_NEAR(bars.Max.y, 150, 0.6);
-    EXPECT_NEAR(bars.Min.x, 100, 0.6);
-    EXPECT_NEAR(bars.Max.x, 130, 0.6);
+    EXPECT_TRUE(test::rect_near(gui.bounds_of_colour(to_imgui(bar_colour)), ImRect(100, 150 - 9, 130, 150), 1e-3f));
     // Fraction 0 still shows a round end as wide as the bar is tall.
-    const ImRect fill = gui.bounds_of_colour(to_imgui(end));
-    EXPECT_NEAR(fill.Min.x, 300, 1.0);  // inner vertices sit inside the anti-aliasing fringe
-    EXPECT_NEAR(fill.Max.x, 306, 1.0);
+    EXPECT_TRUE(test::rect_near(gui.bounds_of_colour(to_imgui(end)), ImRect(300, 100, 306, 106), 1e-3f));
 }
 
 TEST_F(PaintersDrawn, GradientShadesAcrossAndKeepsEdgeCoverage) {

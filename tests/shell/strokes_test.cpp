@@ -64,6 +64,8 @@ Sides side_middles(const std::vector<ImVec2>& vs, const ImRect& rect, float radi
 }
 
 bool on_pixel_centre(float x) { return std::abs(x - std::floor(x) - 0.5f) < 0.02f; }
+// The pixel boundary nearest x (halves go up).
+float nearest_boundary(float x) { return std::floor(x + 0.5f); }
 
 class Strokes : public ::testing::Test {
 protected:
@@ -160,11 +162,11 @@ TEST_F(Strokes, CardBorderAndDividerAreOnePixelOnPixelCentres) {
         const Sides s = side_middles(vertices_of(gui, to_imgui(theme.line)), frame, 16);
         const std::string where = "card at " + std::to_string(at.x) + ", " + std::to_string(at.y);
         for (const float m : {s.left, s.top, s.right, s.bottom}) EXPECT_TRUE(on_pixel_centre(m)) << where << ": " << m;
-        // Inside the frame, in its outermost pixels.
-        EXPECT_NEAR(s.left, frame.Min.x + 0.5f, 0.5f) << where;
-        EXPECT_NEAR(s.top, frame.Min.y + 0.5f, 0.5f) << where;
-        EXPECT_NEAR(s.right, frame.Max.x - 0.5f, 0.5f) << where;
-        EXPECT_NEAR(s.bottom, frame.Max.y - 0.5f, 0.5f) << where;
+        // In the frame's outermost pixels: those inside the pixel boundary nearest each edge.
+        EXPECT_NEAR(s.left, nearest_boundary(frame.Min.x) + 0.5f, 0.02f) << where;
+        EXPECT_NEAR(s.top, nearest_boundary(frame.Min.y) + 0.5f, 0.02f) << where;
+        EXPECT_NEAR(s.right, nearest_boundary(frame.Max.x) - 0.5f, 0.02f) << where;
+        EXPECT_NEAR(s.bottom, nearest_boundary(frame.Max.y) - 0.5f, 0.02f) << where;
     }
 
     ImRect space;
@@ -175,7 +177,7 @@ TEST_F(Strokes, CardBorderAndDividerAreOnePixelOnPixelCentres) {
     const std::vector<ImVec2> vs = vertices_of(gui, to_imgui(theme.line));
     const float y = middle(vs, [](ImVec2 v) { return v.y; }, [](ImVec2) { return true; });
     EXPECT_TRUE(on_pixel_centre(y)) << y;
-    EXPECT_NEAR(y, space.GetCenter().y, 0.5f);
+    EXPECT_NEAR(y, std::floor(space.GetCenter().y) + 0.5f, 0.02f);  // the pixel row holding the space's middle
 }
 
 TEST_F(Strokes, ProgressRingTrackAndArcShareTheirMiddle) {

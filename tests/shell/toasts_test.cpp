@@ -128,13 +128,14 @@ TEST_F(ToastFrames, PillSitsBetweenTheColumnsAboveTheBottom) {
     EXPECT_NEAR(glyph->pos.x, x_mid - width / 2 + 18, 1e-3);
     EXPECT_NEAR(text->pos.x, glyph->pos.x + glyph_w + 10, 1e-3);
 
-    // The pill: (28, 28, 36) at 0.97, 42 high, as wide as its contents plus 46 (inner vertices lie half
-    // a point inside the anti-aliased edge).
-    const ImRect pill = gui.bounds_of_colour(to_imgui(at_opacity(rgb(28, 28, 36), 0.97f)));
-    EXPECT_NEAR(pill.GetWidth(), width - 1, 0.01);
-    EXPECT_NEAR(pill.GetHeight(), 41, 0.01);
-    EXPECT_NEAR(pill.GetCenter().x, x_mid, 0.01);
-    EXPECT_NEAR(pill.GetCenter().y, 750 - 44, 0.01);
+    // The pill: (28, 28, 36) at 0.97, 42 high, as wide as its contents plus 46 (its solid part stops
+    // half the anti-aliasing fringe inside its edge).
+    ImRect pill = gui.bounds_of_colour(to_imgui(at_opacity(rgb(28, 28, 36), 0.97f)));
+    pill.Expand(test::fill_inset);
+    EXPECT_NEAR(pill.GetWidth(), width, test::edge_tolerance);
+    EXPECT_NEAR(pill.GetHeight(), 42, test::edge_tolerance);
+    EXPECT_NEAR(pill.GetCenter().x, x_mid, test::edge_tolerance);
+    EXPECT_NEAR(pill.GetCenter().y, 750 - 44, test::edge_tolerance);
     EXPECT_GT(gui.count_vertices(to_imgui(at_opacity(green, 0.4f))), 0);  // the outline
 
     // Drawn above everything, clipped to the window's area, and repainted every frame.

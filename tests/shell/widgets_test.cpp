@@ -189,11 +189,17 @@ TEST_F(Widgets, BadgeAnchorsByAlignment) {
 TEST_F(Widgets, LiveBadgeRingGrowsAndFadesOncePerCycle) {
     // At T = now * 0.9 with fractional part f, the ring has radius 3 + 7.8 f and alpha (1 - f) * 90.
     gui.frame([] {}, 1.0 / 0.9 * 10 + 0.25 / 0.9 - ImGui::GetTime());  // f = 0.25
-    gui.frame([&] { paint_badge(ImGui::GetWindowDrawList(), 100, 100, Align::Left, VAlign::Top, "On", theme.green, true); }, 1e-6);
+    gui.frame(
+        [&] {
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;  // the ring's vertices are then on its circle
+            paint_badge(dl, 100, 100, Align::Left, VAlign::Top, "On", theme.green, true);
+        },
+        1e-6);
     const ImRect ring = gui.bounds_of_colour(to_imgui(at_alpha(theme.green, 67)));
     ASSERT_TRUE(ring.Min.x < ring.Max.x);
-    EXPECT_NEAR(ring.GetWidth() / 2, 3 + 7.8f * 0.25f, 0.6f);
-    EXPECT_NEAR(ring.GetCenter().x, 113, 0.1f);
+    EXPECT_NEAR(ring.GetWidth() / 2, 3 + 7.8f * 0.25f, 1e-3f);
+    EXPECT_NEAR(ring.GetCenter().x, 113, 1e-3f);
 }
 
 TEST_F(Widgets, ChipHighlightsWhenSelected) {

@@ -9,6 +9,10 @@
 # of the program neither breaks the test nor hears from it, and tests run side by side. Without user
 # namespaces the test is skipped (exit 77).
 set -euo pipefail
+# The texts the scripts build and compare (printf's \u escapes, rev, ${#text}, grep) are UTF-8
+# whatever locale the caller has, none included.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 if [ "${ORVANE_PRIVATE_NETWORK:-}" != "$(readlink /proc/self/ns/net)" ] ||
   [ -z "${ORVANE_PRIVATE_SESSION:-}" ] || [ "$ORVANE_PRIVATE_SESSION" != "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then

@@ -5,11 +5,22 @@
 # joined and right to left, the Hebrew words of a Latin line turned inside it. Then, typed by the
 # user, a status message and a quick message in those scripts are kept and sent exactly as typed,
 # never in the form they are drawn in: the settings file and VRChat get the typed text byte for byte.
+# The program starts without a locale, as for a user who has none.
 #   script_text.sh PROGRAM SCREENSHOT_FOLDER
 program=$(realpath "$1")
 shots=$(realpath -m "${2:-screenshots}")
 source "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8
+
+# The program with every LANG, LANGUAGE and LC_* variable removed (the script's own tools keep
+# lib.sh's UTF-8 locale), checked in the running program's environment.
+without_locale=$work/without-locale
+printf '#!/usr/bin/env bash\nunset LANG LANGUAGE ${!LC_*}\nexec %q "$@"\n' "$program" >"$without_locale"
+chmod +x "$without_locale"
+expect_no_locale() {
+  local found
+  found=$(tr '\0' '\n' <"/proc/$program_pid/environ" | grep -E '^(LANG|LANGUAGE|LC_[A-Z_]+)=' || true)
+  [ -z "$found" ] || fail "the program started with a locale: $found"
+}
 
 arabic='مرحبا بالعالم، لا تنسَ القهوة'
 hebrew='שלום עולם, מה שלומך היום?'
@@ -36,8 +47,9 @@ n=0
 for name in arabic hebrew mixed; do
   message=${!name}
   program_home="$work/home-$name"
-  start_program "$program" "$(vrchat_settings "\"show_time\": false,
+  start_program "$without_locale" "$(vrchat_settings "\"show_time\": false,
 \"messages\": [\"$message\", \"$arabic\", \"$hebrew\", \"$mixed\"]")" messages
+  expect_no_locale
   # In the bubble and as the style sample (the rows are edits, which the text map leaves out).
   wait_still "$message" 30 2
   for i in 1 2; do

@@ -1,10 +1,23 @@
 #include "support/gui/gui_harness.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "shell/fonts.h"
 
 namespace orvane::test {
+
+::testing::AssertionResult rect_near(const ImRect& got, const ImRect& want, float tolerance) {
+    const float off = std::max({std::abs(got.Min.x - want.Min.x), std::abs(got.Min.y - want.Min.y),
+                                std::abs(got.Max.x - want.Max.x), std::abs(got.Max.y - want.Max.y)});
+    if (off <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << got.Min.x << ", " << got.Min.y << ")-(" << got.Max.x << ", "
+                                         << got.Max.y << ") is " << off << " off (" << want.Min.x << ", "
+                                         << want.Min.y << ")-(" << want.Max.x << ", " << want.Max.y
+                                         << "), more than " << tolerance;
+}
 
 GuiHarness::GuiHarness(ImVec2 display, bool fonts) {
     context_ = ImGui::CreateContext();

@@ -6,12 +6,25 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "shell/gui_memory.h"
 
 namespace orvane::test {
+
+// ImGui draws an anti-aliased fill as its shape moved inwards by half the fringe in the fill's colour,
+// and outwards by as much in transparent (the fringe is one point wide): the
+// vertices of the full colour lie this far inside the shape's straight edges.
+inline constexpr float fill_inset = 0.5f;
+// For positions made by anti-aliased edges: their normals come from a reciprocal square root, whose
+// last bits may differ from one build or processor to another and move them by ten-thousandths of a
+// point, where a wrong edge is off by half a point or more.
+inline constexpr float edge_tolerance = 0.01f;
+
+// Whether each side of `got` lies within `tolerance` of the same side of `want`.
+::testing::AssertionResult rect_near(const ImRect& got, const ImRect& want, float tolerance);
 
 class GuiHarness {
 public:
