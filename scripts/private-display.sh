@@ -15,16 +15,18 @@ start_private_display() {
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$folder/display" ] && break; sleep 0.1; done
   [ -s "$folder/display" ] || return 1
-  local number made
+  # A socket file in the covered folder is the server's own; a lock file in /tmp may be a desktop
+  # server's of the same number, and is the server's own only when it holds the server's id.
+  local number made=""
   number=$(head -n 1 "$folder/display")
-  for made in "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"; do
-    if [ -e "$made" ]; then
-      kill "$xvfb_pid" 2>/dev/null || true
-      wait "$xvfb_pid" 2>/dev/null || true
-      echo "the X server made $made: it must listen on its abstract socket alone" >>"$folder/xvfb.log"
-      return 3
-    fi
-  done
+  [ ! -e "/tmp/.X11-unix/X$number" ] || made=/tmp/.X11-unix/X$number
+  [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" != "$xvfb_pid" ] || made=/tmp/.X$number-lock
+  if [ -n "$made" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    echo "the X server made $made: it must listen on its abstract socket alone" >>"$folder/xvfb.log"
+    return 3
+  fi
   export DISPLAY=":$number"
   export LIBGL_ALWAYS_SOFTWARE=1
 }

@@ -10,8 +10,19 @@ root=$(realpath "$(dirname "$0")/../..")
 if [ "${ORVANE_PRIVATE_NETWORK:-}" != "$(readlink /proc/self/ns/net)" ]; then
   exec "$root/scripts/in-private-network" bash "$(realpath "$0")" "$@"
 fi
-# A /tmp of this test's own: the broken X server below makes its socket and lock files there.
+# A /tmp of this test's own: the broken X server below makes its socket folder and file there. A
+# checkout that lies under /tmp itself (a CI clone) is bound back in from the machine's /tmp.
+exec 8</tmp
 mount -t tmpfs -o mode=1777 orvane-guards /tmp
+case $root in
+  /tmp/?*)
+    top=${root#/tmp/}
+    top=${top%%/*}
+    mkdir "/tmp/$top"
+    mount --no-canonicalize --bind "/proc/self/fd/8/$top" "/tmp/$top"
+    ;;
+esac
+exec 8<&-
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,6 +32,7 @@ fail() {
 }
 mkdir "$work/x" "$work/bus"
 cat >"$work/probe.sh" <<PROBE
+set -euo pipefail
 source "$root/tests/window/lib.sh"
 start_display
 echo "display :\${DISPLAY#:} started"
