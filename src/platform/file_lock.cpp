@@ -36,11 +36,11 @@ Result<FileLock> lock_open_file(int fd, const std::filesystem::path& path, bool 
 
 namespace {
 
-// Why an open file is not one of the user's own to lock and write, "" when it is.
+// Why an open file is not one of the user's own to lock and write, "" when it is. (A folder never
+// gets here: opening one for writing fails.)
 std::string not_own_file(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "it is a folder";
     if (S_ISFIFO(st.st_mode)) return "it is a FIFO";
     if (!S_ISREG(st.st_mode)) return "it is no regular file";
     if (st.st_uid != ::geteuid()) return "it belongs to another user";

@@ -15,8 +15,8 @@
 namespace orvane::test {
 
 // ImGui draws an anti-aliased fill as its shape moved inwards by half the fringe in the fill's colour,
-// and outwards by as much in transparent (the fringe is one point wide): the
-// vertices of the full colour lie this far inside the shape's straight edges.
+// and outwards by as much in transparent (the fringe is one point wide): the vertices of the full
+// colour lie this far inside the shape's straight edges.
 inline constexpr float fill_inset = 0.5f;
 // For positions made by anti-aliased edges: their normals come from a reciprocal square root, whose
 // last bits may differ from one build or processor to another and move them by ten-thousandths of a
