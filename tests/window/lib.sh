@@ -325,11 +325,12 @@ screenshot() {
 # A text matches when it equals WORDS after its leading and trailing blanks (the gap after an icon)
 # are left off.
 # text_box WORDS [N]: "left top width height" of the Nth match (1 unless given); nothing when absent.
+# It reads $text_map_file when set: a copy of one frame's map, for a caller that reads that frame again.
 text_box() {
-  local words=$1 n=${2:-1}
-  [ -f "$work/textmap.txt" ] || return 0
+  local words=$1 n=${2:-1} map=${text_map_file:-$work/textmap.txt}
+  [ -f "$map" ] || return 0
   awk -F'\t' -v w="$words" -v n="$n" '{ t = $2; sub(/^[ \t]+/, "", t); sub(/[ \t]+$/, "", t) }
-    t == w && ++seen == n { print $1; exit }' "$work/textmap.txt"
+    t == w && ++seen == n { print $1; exit }' "$map"
 }
 # wait_text WORDS [SECONDS] [N]: waits until the text is on screen, else fails.
 wait_text() {

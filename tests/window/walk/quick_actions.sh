@@ -163,13 +163,15 @@ drag_hold() {
   fail "dragging the hold field $1 px left quick_hold_secs at $(setting .quick_hold_secs)"
 }
 
-# meter LABEL: the "n/max" written at the right end of the meter's label row.
+# meter LABEL: the "n/max" written at the right end of the meter's label row. The label and the
+# count are looked up in one frame's map: while the card moves, the next frame's rows lie elsewhere.
 meter() {
-  local box
+  local box text_map_file=$work/meter-textmap.txt
+  cp "$work/textmap.txt" "$text_map_file" 2>/dev/null || return 0
   box=$(text_box "$1")
   [ -n "$box" ] || return 0
   awk -F'\t' -v b="$box" 'BEGIN { split(b, l, " ") }
-    { split($1, a, " ") } a[2] == l[2] && a[1] > l[1] && $2 ~ /^[0-9]+\/[0-9]+$/ { print $2; exit }' "$work/textmap.txt"
+    { split($1, a, " ") } a[2] == l[2] && a[1] > l[1] && $2 ~ /^[0-9]+\/[0-9]+$/ { print $2; exit }' "$text_map_file"
 }
 # wait_meters CHARACTERS LINES: waits until the meters read CHARACTERS/144 and LINES/9 and the ring
 # in the card's header (animated towards the count over 0.5 s) reads CHARACTERS.
