@@ -56,6 +56,8 @@ for try in $(seq 0 $((tries - 1))); do
   program_pid=$copy_pid
   window=$(window_of "$program_pid")
 done
+# The picture once the last copy's window stands still: its first frames may not be on screen yet.
+text_map_file=$text_map wait_settled
 screenshot close_then_start
 echo "close then start: the program ran afterwards in $ran of $tries tries; $found_closing starts found" \
   "the closed copy still there"

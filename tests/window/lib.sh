@@ -152,7 +152,7 @@ start_program() {
 # it with the number of that frame's transitions still under way (fades, slides, animated switches).
 frame_count() {
   local n
-  read -r n _ 2>/dev/null <"$work/textmap.txt.frame" || true
+  read -r n _ 2>/dev/null <"${text_map_file:-$work/textmap.txt}.frame" || true
   echo "${n:-0}"
 }
 # wait_settled [SECONDS]: waits until the program has drawn a frame with no transition under way (the
@@ -161,7 +161,7 @@ frame_count() {
 wait_settled() {
   local n=0 moving=1 deadline=$((SECONDS + ${1:-30}))
   while [ "$SECONDS" -le "$deadline" ]; do
-    read -r n moving 2>/dev/null <"$work/textmap.txt.frame" || true
+    read -r n moving 2>/dev/null <"${text_map_file:-$work/textmap.txt}.frame" || true
     if [ "${moving:-1}" = 0 ]; then
       wait_frames 1
       return 0
@@ -325,7 +325,8 @@ screenshot() {
 # A text matches when it equals WORDS after its leading and trailing blanks (the gap after an icon)
 # are left off.
 # text_box WORDS [N]: "left top width height" of the Nth match (1 unless given); nothing when absent.
-# It reads $text_map_file when set: a copy of one frame's map, for a caller that reads that frame again.
+# It reads $text_map_file when set (as frame_count and wait_settled read its frame file): another
+# copy's map, or a copy of one frame's map for a caller that reads that frame again.
 text_box() {
   local words=$1 n=${2:-1} map=${text_map_file:-$work/textmap.txt}
   [ -f "$map" ] || return 0
